@@ -231,8 +231,8 @@ void CDlgLogin::OnLogin()
     m_strUserName.Trim();
     m_strEffectiveServer =
         m_strServer == m_strCompanyName && !m_strCompanyName.IsEmpty() ? m_strCompanyAddress : m_strServer;
-    GetWaypointsInit()->SetServerName(m_strEffectiveServer);
-    KVXClient::WriteServiceEndpointFor(m_strServer.IsEmpty() ? CString() : m_strEffectiveServer);
+    // (After a second step an earlier attempt abandoned, once it has ended.)
+    GetLoginWorker()->UseServer(m_strEffectiveServer, !m_strServer.IsEmpty());
 
     if (!m_signingIn->load()) {
         m_nProgress = 0;
@@ -270,6 +270,9 @@ void CDlgLogin::SignInThread(std::shared_ptr<Attempt> attempt)
         noServer)
         return;
 
+    // The address of the click is written once an abandoned second step has ended: the version check
+    // asks the server it names.
+    GetLoginWorker()->WaitForAbandonedStep();
     CChkVersion check;
     const int version = check.Check();
     if (version != 0) {

@@ -90,6 +90,24 @@ void CLoginWorker::WaitForAbandonedStep()
     // An abandoned second step ends within the add-ins' receive time-out; until then it owns the data
     // layer's sign-in objects and the user add-in's service object.
     if (m_secondStep.joinable()) m_secondStep.join();
+    std::lock_guard<std::mutex> hold(m_serverLock);
+    m_stepAbandoned = false;
+    if (m_keptServer) Use(*m_keptServer);
+    m_keptServer.reset();
+}
+
+void CLoginWorker::UseServer(const CString& server, bool writeEndpoint)
+{
+    std::lock_guard<std::mutex> hold(m_serverLock);
+    const KeptServer address{server, writeEndpoint};
+    if (m_stepAbandoned) m_keptServer = address;
+    else Use(address);
+}
+
+void CLoginWorker::Use(const KeptServer& address)
+{
+    GetWaypointsInit()->SetServerName(address.server);
+    KVXClient::WriteServiceEndpointFor(address.writeEndpoint ? address.server : CString());
 }
 
 int CLoginWorker::Login(const std::wstring& strUserName, const std::wstring& strPassword, const std::wstring& strServer,
@@ -138,6 +156,8 @@ int CLoginWorker::Login(const std::wstring& strUserName, const std::wstring& str
             // Abandoned: the worker keeps running to its end, but its result goes nowhere.
             attempt->finished = true;
             attempt->result = kLoginTimedOut;
+            std::lock_guard<std::mutex> abandoned(m_serverLock);
+            m_stepAbandoned = true;
         }
         result = attempt->result;
     }

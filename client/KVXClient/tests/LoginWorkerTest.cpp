@@ -293,3 +293,35 @@ TEST_F(LoginWorkerTest, AnAbandonedSecondStepEndsBeforeTheNextAttemptStarts)
     EXPECT_EQ(GetCurUserInfoMngInterface()->GetUserName(), L"editor");
     GetLoginOperatorObj()->NotifyExit();
 }
+
+// A new attempt's address (the sign-in dialog's click after "登录超时", another server typed) while the
+// abandoned second step still waits for its server: the step's late calls go on to the server it
+// started with, and the new address is the path manager's and "urlsetting.ini"'s once the step ended.
+TEST_F(LoginWorkerTest, AnAbandonedSecondStepKeepsItsServerWhileTheNextAttemptsAddressWaits)
+{
+    TestKit::LoopbackHttpServer first(s_server->Port());
+    TestKit::LoopbackHttpServer next(s_server->Port());
+    const std::wstring firstAddress = L"127.0.0.1:" + std::to_wstring(first.Port());
+    const CString nextAddress = CString(L"127.0.0.1:") + CString(std::to_wstring(next.Port()));
+    CLoginWorker worker;
+    worker.SetWatchdogPeriod(std::chrono::milliseconds(300));
+    first.HoldFor("<ns1:login>");
+    EXPECT_EQ(worker.Login(L"admin", std::wstring(Md5Of(L"admin123")), firstAddress, 1), kLoginTimedOut);
+    ASSERT_TRUE(first.WaitHeld());
+    const size_t held = first.RequestCount();
+
+    worker.UseServer(nextAddress, true);
+    EXPECT_EQ(UrlSetting(L"wsurl", L"endpoint"), L"http://" + CString(firstAddress) + L"/");
+    EXPECT_EQ(GetWaypoints()->GetServerName(), CString(firstAddress));
+    // The step signs in and loads the initial data, all at its own server.
+    first.Release();
+    worker.WaitForAbandonedStep();
+    EXPECT_GT(first.RequestCount(), held);
+    EXPECT_EQ(next.RequestCount(), 0u);
+    EXPECT_EQ(UrlSetting(L"wsurl", L"endpoint"), L"http://" + nextAddress + L"/");
+    EXPECT_EQ(GetWaypoints()->GetServerName(), nextAddress);
+    // With no step left the address is written at once.
+    worker.UseServer(CString(firstAddress), true);
+    EXPECT_EQ(UrlSetting(L"wsurl", L"endpoint"), L"http://" + CString(firstAddress) + L"/");
+    GetLoginOperatorObj()->NotifyExit();
+}

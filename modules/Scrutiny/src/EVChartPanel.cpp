@@ -79,7 +79,6 @@ CEVChartPanel::CEVChartPanel() : uikit::FormView(kTemplateId)
 
 CEVChartPanel::~CEVChartPanel()
 {
-    if (m_worker.joinable()) m_worker.join();
     for (KVX_SCRUTINY::QtyPriceTimeRecord* r : m_detailRecords) delete r;
 }
 
@@ -164,17 +163,19 @@ void CEVChartPanel::OnPeriodPicked()
     uikit::ShowProgressBar(kFetching, this);
     if (m_mediator) m_mediator->EnableMainWindow(false);
     KVX_SCRUTINY::IScrutinyData* data = GetAuditData();
-    m_worker = std::thread([this, data, filters = m_detailFilters, tab = m_detailTab] {
-        std::vector<KVX_SCRUTINY::QtyPriceTimeRecord*> records;
-        const bool ok = data && data->GetDeptQDDEQtyAndPriceByTime(filters, tab, records);
-        m_detailRecords = std::move(records);
-        PostMessage(WM_EV_DETAIL_READY, ok ? 1 : 0);
-    });
+    m_fetched = std::make_shared<FetchedRecords>();
+    m_fetch.Start(WM_EV_DETAIL_READY,
+                  [data, filters = m_detailFilters, tab = m_detailTab, fetched = m_fetched]() -> uintptr_t {
+                      const bool ok = data && data->GetDeptQDDEQtyAndPriceByTime(filters, tab, fetched->records);
+                      return ok ? 1 : 0;
+                  });
 }
 
 void CEVChartPanel::OnDetailReady(bool ok)
 {
-    if (m_worker.joinable()) m_worker.join();
+    m_fetch.Finish();
+    if (m_fetched) std::swap(m_detailRecords, m_fetched->records);
+    m_fetched.reset();
     uikit::CloseProgressBar();
     if (m_mediator) m_mediator->EnableMainWindow(true);
     if (!ok) {

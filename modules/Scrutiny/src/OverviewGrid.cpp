@@ -94,10 +94,7 @@ CMultiLineHeaderGridCtrl::CMultiLineHeaderGridCtrl(int id) : uikit::GridCtrl(id)
     });
 }
 
-CMultiLineHeaderGridCtrl::~CMultiLineHeaderGridCtrl()
-{
-    if (m_worker.joinable()) m_worker.join();
-}
+CMultiLineHeaderGridCtrl::~CMultiLineHeaderGridCtrl() = default;
 
 CMultiLineHeaderGridCtrl::DetailOpener& CMultiLineHeaderGridCtrl::Opener()
 {
@@ -176,20 +173,23 @@ void CMultiLineHeaderGridCtrl::OnDoubleClick(int row, int column)
     uikit::ShowProgressBar(kFetching, this);
     if (m_mediator) m_mediator->EnableMainWindow(false);
     KVX_SCRUTINY::IScrutinyData* data = GetAuditData();
-    // The worker only fetches and converts; the window is told by its message.
-    m_worker = std::thread([this, data, request = *request] {
+    // The worker only fetches and converts into rows of its own; the window is told by its message.
+    m_fetched = std::make_shared<DetailRows>();
+    m_fetch.Start(WM_GRID_DETAIL_READY, [data, request = *request, rows = m_fetched]() -> uintptr_t {
         std::vector<KVX_SCRUTINY::QtyPriceRecord*> records;
         if (request.fetch && data) data->GetDeptQDDEQtyAndPrice(request.filters, request.tabKey, records);
-        if (request.amountMode) m_detail.amounts = PivotItemsByAttr(records);
-        else m_detail.shares = SumItemValues(records, request.tabKey);
+        if (request.amountMode) rows->amounts = PivotItemsByAttr(records);
+        else rows->shares = SumItemValues(records, request.tabKey);
         for (KVX_SCRUTINY::QtyPriceRecord* r : records) delete r;
-        PostMessage(WM_GRID_DETAIL_READY);
+        return 0;
     });
 }
 
 void CMultiLineHeaderGridCtrl::OnDetailReady()
 {
-    if (m_worker.joinable()) m_worker.join();
+    m_fetch.Finish();
+    if (m_fetched) m_detail = std::move(*m_fetched);
+    m_fetched.reset();
     uikit::CloseProgressBar();
     if (m_mediator) m_mediator->EnableMainWindow(true);
     // The window the grid stands in comes to the front before the report opens over it.

@@ -139,7 +139,17 @@ CScrutinyDlg::CScrutinyDlg() : uikit::Dialog(kTemplateId, L"Dialog")
     });
 }
 
-CScrutinyDlg::~CScrutinyDlg() = default;
+CScrutinyDlg::~CScrutinyDlg()
+{
+    // A detail fetch under way (the command run again while it waits) ends with the window: its
+    // answer is dropped, its progress window closes and the window is enabled again.
+    bool dropped = false;
+    for (const auto& grid : m_grids)
+        if (grid && grid->DropDetailFetch()) dropped = true;
+    for (const auto& chart : m_charts)
+        if (chart && chart->DropDetailFetch()) dropped = true;
+    if (dropped) EnableWindow(true);
+}
 
 void CScrutinyDlg::OnCancel()
 {

@@ -12,7 +12,12 @@ CAddinHost_Audit::CAddinHost_Audit()
     m_command.code = kCommandCode;
 }
 
-CAddinHost_Audit::~CAddinHost_Audit() = default;
+CAddinHost_Audit::~CAddinHost_Audit()
+{
+    m_dialog.reset();
+    // No worker of the module outlives it.
+    JoinDroppedFetches(true);
+}
 
 int CAddinHost_Audit::RegisterCommands(KVX_AUTHMNG::IAuthCmdReg* registry)
 {

@@ -1,8 +1,12 @@
 #include "Scrutiny/Widget.h"
 
 #include <algorithm>
+#include <mutex>
+#include <utility>
 
 #include "Scrutiny/AttrKeys.h"
+#include "uikit/Popup.h"
+#include "uikit/UiThread.h"
 
 namespace Scrutiny {
 
@@ -11,6 +15,77 @@ const CString& TabKeyOf(int tab)
     static const CString keys[] = {L"total", L"tjProj", L"gjProj", L"azProj"};
     static const CString none;
     return tab >= 0 && tab < 4 ? keys[tab] : none;
+}
+
+namespace {
+
+struct DroppedFetch {
+    std::thread worker;
+    std::shared_ptr<std::atomic<bool>> ended;
+};
+
+std::mutex g_droppedLock;
+
+// The dropped fetches' workers; whatever is left is joined as the library goes.
+struct DroppedFetches {
+    std::vector<DroppedFetch> workers;
+    ~DroppedFetches()
+    {
+        for (DroppedFetch& fetch : workers) fetch.worker.join();
+    }
+} g_dropped;
+
+}  // namespace
+
+void JoinDroppedFetches(bool all)
+{
+    std::vector<DroppedFetch> joining;
+    {
+        std::lock_guard<std::mutex> hold(g_droppedLock);
+        auto& workers = g_dropped.workers;
+        for (auto it = workers.begin(); it != workers.end();) {
+            if (all || it->ended->load()) {
+                joining.push_back(std::move(*it));
+                it = workers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (DroppedFetch& fetch : joining) fetch.worker.join();
+}
+
+void DetailFetch::Start(unsigned message, std::function<uintptr_t()> work)
+{
+    JoinDroppedFetches(false);
+    m_ended = std::make_shared<std::atomic<bool>>(false);
+    m_worker = std::thread([owner = m_owner, ended = m_ended, message, work = std::move(work)] {
+        const uintptr_t answer = work();
+        uikit::PostToUiThread([owner, message, answer] {
+            if (uikit::Window* window = *owner) window->SendMessage(message, answer);
+        });
+        ended->store(true);
+    });
+}
+
+void DetailFetch::Finish()
+{
+    if (m_worker.joinable()) m_worker.join();
+}
+
+bool DetailFetch::Drop()
+{
+    if (!m_worker.joinable()) return false;
+    // The answer goes nowhere; a later fetch of the same window posts to an owner of its own.
+    uikit::Window* window = *m_owner;
+    *m_owner = nullptr;
+    m_owner = std::make_shared<uikit::Window*>(window);
+    {
+        std::lock_guard<std::mutex> hold(g_droppedLock);
+        g_dropped.workers.push_back(DroppedFetch{std::move(m_worker), m_ended});
+    }
+    uikit::CloseProgressBar();
+    return true;
 }
 
 DimFilter MakeFilter(const CString& name, const std::vector<CString>& values)

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -36,6 +37,14 @@ public:
     // choice is shown modally for the calling thread.
     int Login(const std::wstring& strUserName, const std::wstring& strPassword, const std::wstring& strServer,
               int nDigested);
+    // The address of an attempt about to start (the sign-in dialog's click): the path manager's server
+    // name and, with writeEndpoint, the "wsurl" endpoint of "urlsetting.ini". While a second step that
+    // an earlier attempt abandoned still runs, both wait for its end (WaitForAbandonedStep), so its late
+    // calls keep going to the address it started with; the last address given is the one written.
+    void UseServer(const CString& server, bool writeEndpoint);
+    // Waits for a second step that an earlier attempt abandoned (it ends within the add-ins' receive
+    // time-out), then writes the address UseServer kept meanwhile.
+    void WaitForAbandonedStep();
     // The stored server address, normalised, as "wsurl" "endpoint"; nothing for an empty address.
     void WriteServiceEndpoint();
     // The three download addresses under the management server's address.
@@ -47,7 +56,11 @@ public:
 
 private:
     struct Attempt;
-    void WaitForAbandonedStep();
+    struct KeptServer {
+        CString server;
+        bool writeEndpoint = false;
+    };
+    static void Use(const KeptServer& address);
     // Runs on a thread of its own with copies of the attempt's values: an abandoned attempt may
     // still run when the next one starts.
     static void SecondStep(ILoginDataOper* oper, std::wstring user, std::wstring password, int digested,
@@ -64,6 +77,10 @@ private:
     std::chrono::milliseconds m_period{40000};
     // The last attempt's second step; still running when the watchdog abandoned it.
     std::thread m_secondStep;
+    // Set while an abandoned second step may run; the address given meanwhile (under m_serverLock).
+    std::mutex m_serverLock;
+    bool m_stepAbandoned = false;
+    std::optional<KeptServer> m_keptServer;
 };
 
 CLoginWorker* GetLoginWorker();

@@ -11,7 +11,9 @@
 #include "KVXClient/ClientApp.h"
 #include "KVXClient/DlgChCompany.h"
 #include "KVXClient/DlgLogin.h"
+#include "KVXClient/LoginWorker.h"
 #include "LoginHistory/LoginHistory.h"
+#include "Reservoir/ICurUserInfoMng.h"
 #include "Reservoir/Reservoir.h"
 #include "SignInServer.h"
 #include "TestKit/LoopbackHttp.h"
@@ -559,4 +561,42 @@ TEST_F(LoginDialogTest, SigningInShowsTheProgressWhereTheBoxStoodAndMovesNothing
     relay.Release();
     EXPECT_TRUE(PumpUntil([&] { return dialog.IsEnded(); }, 20000));
     EXPECT_EQ(dialog.GetEndCode(), uikit::IDOK);
+}
+
+// "登录超时" while the server still holds the second step; then another server and user typed and "登录"
+// clicked: the abandoned step's late calls stay with its own server, and the new attempt signs in at the
+// new one once the step has ended.
+TEST_F(LoginDialogTest, AfterATimeOutTheAbandonedStepKeepsItsServerAndTheNextSignInUsesTheNewOne)
+{
+    MakeHistoryFile();
+    TestKit::LoopbackHttpServer first(s_server->Port());
+    TestKit::LoopbackHttpServer next(s_server->Port());
+    const CString firstAddress = CString(L"127.0.0.1:") + CString(std::to_wstring(first.Port()));
+    const CString nextAddress = CString(L"127.0.0.1:") + CString(std::to_wstring(next.Port()));
+    GetLoginWorker()->SetWatchdogPeriod(std::chrono::milliseconds(300));
+    first.HoldFor("<ns1:login>");
+    uikit::ScriptedPrompter script;
+    size_t held = 0;
+    RunSignedIn(script, [&](CDlgLogin& dialog) {
+        script.ExpectBox(L"登录超时", uikit::IDOK);
+        SignIn(dialog, L"admin", L"admin123", firstAddress);
+        ASSERT_TRUE(first.WaitHeld());
+        held = first.RequestCount();
+        dialog.UserCombo()->SetWindowText(L"");
+        dialog.UserCombo()->Type(L"editor");
+        dialog.PasswordEdit()->SetWindowText(L"");
+        dialog.PasswordEdit()->Type(L"editor123");
+        dialog.ServerCombo()->SetWindowText(nextAddress);
+        dialog.OnCommand(uikit::IDOK);
+        first.Release();
+        EXPECT_TRUE(PumpUntil([&] { return dialog.IsEnded(); }));
+    });
+    GetLoginWorker()->SetWatchdogPeriod(std::chrono::seconds(40));
+    // The abandoned step loaded its initial data from its own server; the new attempt went to the new one.
+    EXPECT_GT(first.RequestCount(), held);
+    EXPECT_GT(next.RequestCount(), 0u);
+    EXPECT_EQ(GetCurUserInfoMngInterface()->GetUserName(), L"editor");
+    EXPECT_EQ(os::GetPrivateProfileString(L"wsurl", L"endpoint", L"", GetWaypoints()->GetUrlSettingFile()),
+              L"http://" + nextAddress + L"/");
+    EXPECT_EQ(FailuresOf(script), "");
 }

@@ -3,7 +3,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <thread>
 
 #include "Scrutiny/Conversions.h"
 #include "Scrutiny/ItemRows.h"
@@ -63,7 +62,10 @@ public:
     const CString& GetPickedPeriod() const { return m_picked; }
     // The picked period's detail: the filters, then a worker that only fetches and posts 0x8E8.
     void OnPeriodPicked();
-    bool IsFetching() const { return m_worker.joinable(); }
+    bool IsFetching() const { return m_fetch.Running(); }
+    // The window goes: a fetch under way is dropped with its answer and its progress window closes;
+    // true when there was one.
+    bool DropDetailFetch() { return m_fetch.Drop(); }
     // Where report 15 goes (the report dialog by default; tests watch it).
     using DetailOpener = std::function<void(CEVChartPanel& panel, EVDetail& detail)>;
     static DetailOpener& Opener();
@@ -90,7 +92,16 @@ private:
     std::vector<DimFilter> m_detailFilters;
     CString m_detailTab;
     std::vector<KVX_SCRUTINY::QtyPriceTimeRecord*> m_detailRecords;
-    std::thread m_worker;
+    // The worker's records, taken once its message came (a dropped fetch's go with it).
+    struct FetchedRecords {
+        std::vector<KVX_SCRUTINY::QtyPriceTimeRecord*> records;
+        ~FetchedRecords()
+        {
+            for (KVX_SCRUTINY::QtyPriceTimeRecord* r : records) delete r;
+        }
+    };
+    std::shared_ptr<FetchedRecords> m_fetched;
+    DetailFetch m_fetch{*this};
     std::unique_ptr<uikit::StaticText> m_caption;
     std::unique_ptr<uikit::ComboBox> m_period;
     std::unique_ptr<uikit::ChartCtrl> m_chart;

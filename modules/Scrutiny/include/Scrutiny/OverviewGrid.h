@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "Scrutiny/ItemRows.h"
@@ -101,7 +100,10 @@ public:
     // Where the detail report goes (the report dialog by default; tests watch it).
     using DetailOpener = std::function<void(CMultiLineHeaderGridCtrl& grid, const DetailRequest&, DetailRows&)>;
     static DetailOpener& Opener();
-    bool IsFetching() const { return m_worker.joinable(); }
+    bool IsFetching() const { return m_fetch.Running(); }
+    // The window goes: a fetch under way is dropped with its answer and its progress window closes;
+    // true when there was one.
+    bool DropDetailFetch() { return m_fetch.Drop(); }
 
 protected:
     bool OnTrackHeader() override { return false; }
@@ -114,7 +116,8 @@ private:
     bool m_loaded = false;
     DetailRequest m_request;
     DetailRows m_detail;
-    std::thread m_worker;
+    std::shared_ptr<DetailRows> m_fetched;  // the worker's, read once its message came
+    DetailFetch m_fetch{*this};
     OverviewHeader* m_header;
     std::vector<std::unique_ptr<KVX_SCRUTINY::UnitProjTarget>> m_records;
 };

@@ -4,11 +4,14 @@
 // hovered curves, the display settings and a report.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "AddinHost/CmdContexts.h"
 #include "Reservoir/IProjFileData.h"
@@ -31,6 +34,7 @@
 #include "uikit/Application.h"
 #include "uikit/Frame.h"
 #include "uikit/ImageList.h"
+#include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
@@ -68,6 +72,150 @@ bool Walk(const TavrelQX_Tree::NodeTree& component, int project, int series, Tre
     auto children = component->CreateIterator();
     while (children->HasNext()) Walk(children->Next(), project, series, out);
     return true;
+}
+
+// The data layer's audit answers, the detail fetches (the grid's and the curves') held until Open.
+class HeldDetailData : public KVX_SCRUTINY::IScrutinyData {
+public:
+    explicit HeldDetailData(KVX_SCRUTINY::IScrutinyData* real) : m_real(real) {}
+    // The first held fetch is waiting.
+    bool Waiting()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_waiting > 0;
+    }
+    // Every held fetch goes on (and later ones are not held).
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    int Answered()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_answered;
+    }
+
+    bool GetDeptQDDEQtyAndPrice(const std::vector<DimFilter>& f, const CString& t,
+                                std::vector<KVX_SCRUTINY::QtyPriceRecord*>& r) override
+    {
+        Hold();
+        return Answer(m_real->GetDeptQDDEQtyAndPrice(f, t, r));
+    }
+    bool GetDeptQDDEQtyAndPriceByTime(const std::vector<DimFilter>& f, const CString& t,
+                                      std::vector<KVX_SCRUTINY::QtyPriceTimeRecord*>& r) override
+    {
+        Hold();
+        return Answer(m_real->GetDeptQDDEQtyAndPriceByTime(f, t, r));
+    }
+    bool GetEVChartData(const std::vector<DimFilter>& f, const CString& t,
+                        std::vector<KVX_SCRUTINY::EVChartRecord*>& r) override
+    {
+        return m_real->GetEVChartData(f, t, r);
+    }
+    bool GetUnitProjTargetReportData(const std::vector<DimFilter>& f, const CString& t,
+                                     std::vector<KVX_SCRUTINY::UnitProjTarget*>& r) override
+    {
+        return m_real->GetUnitProjTargetReportData(f, t, r);
+    }
+    bool GetGJMasterReportData(const std::vector<DimFilter>& f, std::vector<KVX_SCRUTINY::UnitProjTarget*>& r) override
+    {
+        return m_real->GetGJMasterReportData(f, r);
+    }
+    bool GetTJSWLReportData(const std::vector<DimFilter>& f, const CString& t,
+                            std::vector<KVX_SCRUTINY::TJSWLRow*>& r) override
+    {
+        return m_real->GetTJSWLReportData(f, t, r);
+    }
+    bool GetAzMaterialTargetReportData(const std::vector<DimFilter>& f, const CString& t,
+                                       std::vector<KVX_SCRUTINY::AzMaterialRow*>& r) override
+    {
+        return m_real->GetAzMaterialTargetReportData(f, t, r);
+    }
+    bool GetAzAnnexReportData(const std::vector<DimFilter>& f, std::vector<KVX_SCRUTINY::AzAnnexRow*>& r) override
+    {
+        return m_real->GetAzAnnexReportData(f, r);
+    }
+    bool GetGjComponentReportData(const std::vector<DimFilter>& f,
+                                  std::vector<KVX_SCRUTINY::GjComponentRow*>& r) override
+    {
+        return m_real->GetGjComponentReportData(f, r);
+    }
+    bool GetGjGradeAndDiameterReportData(const std::vector<DimFilter>& f,
+                                         std::vector<KVX_SCRUTINY::GjDiameterRow*>& r) override
+    {
+        return m_real->GetGjGradeAndDiameterReportData(f, r);
+    }
+    bool GetLapTargetReportData(const std::vector<DimFilter>& f, std::vector<KVX_SCRUTINY::GjLapRow*>& r) override
+    {
+        return m_real->GetLapTargetReportData(f, r);
+    }
+    bool GetGjQtyReportData(const std::vector<DimFilter>& f, std::vector<KVX_SCRUTINY::GjQtyRow*>& r) override
+    {
+        return m_real->GetGjQtyReportData(f, r);
+    }
+    bool GetLevelTargetReportData(const std::vector<DimFilter>& f, const CString& t,
+                                  std::vector<KVX_SCRUTINY::LevelTargetRow*>& r) override
+    {
+        return m_real->GetLevelTargetReportData(f, t, r);
+    }
+    bool GetDepartArea(int id, KVX_SCRUTINY::DepartArea& area) override { return m_real->GetDepartArea(id, area); }
+
+private:
+    void Hold()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        ++m_waiting;
+        m_changed.wait(lock, [this] { return m_open; });
+    }
+    bool Answer(bool ok)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        ++m_answered;
+        return ok;
+    }
+
+    KVX_SCRUTINY::IScrutinyData* m_real;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_waiting = 0;
+    int m_answered = 0;
+    bool m_open = false;
+};
+
+// Opens the held fetches after 20 s unless it went first: a window that waits for its fetch on the
+// window's thread holds the test no longer.
+class OpensLate {
+public:
+    explicit OpensLate(HeldDetailData& held)
+        : m_thread([this, &held] {
+              std::unique_lock<std::mutex> lock(m_lock);
+              if (!m_wake.wait_for(lock, std::chrono::seconds(20), [this] { return m_gone; })) held.Open();
+          })
+    {}
+    ~OpensLate()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_gone = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_gone = false;
+    std::thread m_thread;
+};
+
+// A point of a window's client area on the screen.
+uikit::Point OnScreen(const uikit::Window& window, uikit::Point client)
+{
+    const uikit::Point origin = window.ScreenToClient(uikit::Point{0, 0});
+    return uikit::Point{client.x - origin.x, client.y - origin.y};
 }
 
 class ScrutinyScenario : public SignInFixture {
@@ -214,6 +362,100 @@ TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
     curves.MouseUp(uikit::Point{static_cast<int>(second.x), static_cast<int>(second.y) - 15});
     for (int i = 0; i < 200 && !script.AllAnswered(); ++i) viewer_gui::Settle();
     EXPECT_TRUE(script.Failures().empty());
+}
+
+// The audit run again (the ribbon's command) while a detail fetch of its window still waits for the
+// server: the user double-clicked a grid cell, or picked a period of the curves, and the window stands
+// disabled under the progress window. The old window goes at once, its progress window with it; the new
+// window is enabled and takes clicks; the old fetch's answer, when it comes, opens nothing.
+TEST_F(ScrutinyScenario, RunningTheAuditAgainDuringADetailFetchClosesItsProgressWindowAndDropsItsAnswer)
+{
+    struct Case {
+        const char* name;
+        // Starts the fetch on screen as the user does.
+        std::function<void(CScrutinyDlg&)> start;
+    };
+    const Case cases[] = {
+        {"grid",
+         [](CScrutinyDlg& dlg) {
+             CMultiLineHeaderGridCtrl& grid = dlg.GetGrid(0);
+             const uikit::Point cell = OnScreen(grid, TestKit::Centre(grid.GetItemRect(1, 0)));
+             wxUIActionSimulator mouse;
+             mouse.MouseMove(cell.x, cell.y);
+             mouse.MouseDblClick();
+         }},
+        {"curves",
+         [](CScrutinyDlg& dlg) {
+             uikit::ChartCtrl& curves = dlg.GetChart(0).GetChartCtrl();
+             const chart::PointF second = curves.GetChart().PointToScreen(0, 1);
+             const uikit::Point at =
+                 OnScreen(curves, uikit::Point{static_cast<int>(second.x), static_cast<int>(second.y) - 15});
+             wxUIActionSimulator mouse;
+             mouse.MouseMove(at.x + 3, at.y);
+             TestKit::PumpWhile([&] { return !dlg.GetChart(0).GetHoverPoints().empty(); });
+             mouse.MouseMove(at.x, at.y);
+             viewer_gui::Settle();
+             mouse.MouseClick();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScrutinyEnv();
+        KVX_SCRUTINY::IScrutinyData* real = GetScrutinyEnv().data();
+        HeldDetailData held(real);
+        GetScrutinyEnv().data = [&held] { return &held; };
+        std::vector<uikit::Window*> opened;  // the windows a detail report opened from
+        CMultiLineHeaderGridCtrl::Opener() = [&](CMultiLineHeaderGridCtrl& grid, const DetailRequest&, DetailRows&) {
+            opened.push_back(&grid);
+        };
+        CEVChartPanel::Opener() = [&](CEVChartPanel& panel, EVDetail&) { opened.push_back(&panel); };
+        // Should the old window wait for its fetch, the test does not hang: the fetch goes on after a while.
+        const OpensLate breaker(held);
+        const struct OpenersBack {
+            ~OpenersBack()
+            {
+                CMultiLineHeaderGridCtrl::Opener() = nullptr;
+                CEVChartPanel::Opener() = nullptr;
+            }
+        } openersBack;
+        {
+            CAddinHost_Audit frame;
+            CScrutinyDlg* first = Open(frame);
+            ASSERT_NE(first, nullptr);
+            ASSERT_TRUE(TestKit::PumpUntilShown(*first));
+            viewer_gui::Settle();
+            c.start(*first);
+            EXPECT_TRUE(TestKit::PumpWhile([&] { return held.Waiting(); }));
+            EXPECT_TRUE(uikit::IsProgressBarShown());
+            EXPECT_FALSE(first->IsWindowEnabled());
+
+            CScrutinyDlg* second = Open(frame);
+            ASSERT_NE(second, nullptr);
+            EXPECT_EQ(held.Answered(), 0);  // the old window did not wait for its fetch
+            EXPECT_FALSE(uikit::IsProgressBarShown());
+            ASSERT_TRUE(TestKit::PumpUntilShown(*second));
+            viewer_gui::Settle();
+            EXPECT_TRUE(uikit::SaveScreenArea(
+                uikit::Rect{0, 0, uikit::GetScreenMetrics().width, uikit::GetScreenMetrics().height},
+                Shot((std::string("ScrutinyAgainDuringFetch-") + c.name + ".png").c_str())));
+            // The old fetch answers: nothing opens.
+            held.Open();
+            EXPECT_TRUE(TestKit::PumpWhile([&] { return held.Answered() == 1; }));
+            viewer_gui::Settle();
+            EXPECT_TRUE(opened.empty());
+            EXPECT_FALSE(uikit::IsProgressBarShown());
+            // The new window is enabled: the same clicks open its report.
+            EXPECT_TRUE(second->IsWindowEnabled());
+            c.start(*second);
+            EXPECT_TRUE(TestKit::PumpWhile([&] { return !opened.empty(); }));
+            ASSERT_EQ(opened.size(), 1u);
+            uikit::Window* top = opened[0];
+            while (top->GetParent()) top = top->GetParent();
+            EXPECT_EQ(top, second);
+            EXPECT_FALSE(uikit::IsProgressBarShown());
+            EXPECT_TRUE(second->IsWindowEnabled());
+        }
+    }
 }
 
 // The rebar tab on screen: each key's curve ends at the tonnes its grid's "合计" shows (the curve ended near 360 t
