@@ -34,8 +34,8 @@ AZ_V8::BlockData* CAZData::GetBlock(const BlockIdentity& id, const CString& floo
     // A row asks for its block several times, and rows of one block mostly come together.
     if (m_lastBlock && m_lastBlock->Info.FloorText == id.first && m_lastBlock->Info.BlockKey == id.second)
         return m_lastBlock;
-    auto it = m_blocks.find(id);
-    if (it != m_blocks.end()) return m_lastBlock = it->second.get();
+    auto it = m_blockOf.find(TextsKey(m_key, id.first, id.second));
+    if (it != m_blockOf.end()) return m_lastBlock = it->second;
     auto block = std::make_unique<AZ_V8::BlockData>();
     AZ_V8::BlockInfo& info = block->Info;
     info.FloorText = id.first;
@@ -44,7 +44,9 @@ AZ_V8::BlockData* CAZData::GetBlock(const BlockIdentity& id, const CString& floo
     info.Libs = m_libs;
     info.CheckCode = CCheckCodeStore::Get().GetBlockCode(id.first, id.second);
     info.CalcMode = m_calcMode;
-    return m_lastBlock = m_blocks.emplace(id, std::move(block)).first->second.get();
+    m_lastBlock = m_blocks.emplace(id, std::move(block)).first->second.get();
+    m_blockOf.emplace(m_key, m_lastBlock);
+    return m_lastBlock;
 }
 
 void CAZData::AddResultRec(AZ_V8::Result_Rec& row, const BlockIdentity& id, const CString& floorName)
@@ -67,10 +69,10 @@ void CAZData::AddAttribute(const BlockIdentity& id, const CString& floorName, co
 {
     AZ_V8::BlockData* block = GetBlock(id, floorName);
     const CString text = value + GetAttributeGroup(floorName, handle, name);
-    auto it = m_firstTexts.find(std::tie(floorName, id.second, name));
+    auto it = m_firstTexts.find(TextsKey(m_key, floorName, id.second, name));
     if (it == m_firstTexts.end()) {
         block->PubAttrs.insert({name, text});
-        m_firstTexts.emplace(AttrTriple{floorName, id.second, name}, text);
+        m_firstTexts.emplace(m_key, text);
         return;
     }
     if (it->second == text || text.IsEmpty()) return;
@@ -86,8 +88,7 @@ CString CAZData::GetAttributeGroup(const CString& floorName, const CString& hand
     static const CString kNoGuid;
     const CString* guid = &kNoGuid;
     if (m_guids) {
-        auto g = m_guids->find(TextPairRef(floorName, handle));
-        if (g != m_guids->end()) guid = &g->second;
+        if (const CString* g = m_guids->Find(floorName, handle)) guid = g;
     }
     // "（跨层...)" continues the plain name the catalogue knows.
     const int cut = name.Find(L"（跨层");
@@ -103,7 +104,8 @@ CString CAZData::GetAttributeGroup(const CString& floorName, const CString& hand
 
 void CAZData::AddRegionRec(const CString& floorText, const CString& region)
 {
-    m_public.RegionDim.Regions.insert({floorText, region, L"其它类型"});
+    if (m_regionsGiven.insert(TextsKey(m_key, floorText, region)).second)
+        m_public.RegionDim.Regions.insert({floorText, region, L"其它类型"});
 }
 
 void CAZData::AddSystem(const CString& systemKey) { m_public.SysDim.SystemKeys.insert(systemKey); }
