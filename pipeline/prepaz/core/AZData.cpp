@@ -56,9 +56,12 @@ void CAZData::AddResultRec(AZ_V8::Result_Rec& row, const BlockIdentity& id, cons
     row.DECode.Trim();
     row.DEName.Trim();
     if (row.QDCode.IsEmpty() && row.QDName.IsEmpty() && row.DECode.IsEmpty() && row.DEName.IsEmpty()) return;
-    m_public.QDDEDim.QDs.insert(row.GetQD());
-    if (!row.IsBillLevel()) m_public.QDDEDim.DEs.insert(row.GetDE());
-    m_public.SysDim.SystemKeys.insert(row.SystemKey);
+    // Most rows repeat an item given before: the hash of its texts finds it without the sets' walk.
+    if (m_itemsGiven.insert(TextsKey(m_key, row.QDCode, row.QDName, row.QDUnit, row.QDFeatures)).second)
+        m_public.QDDEDim.QDs.insert(row.GetQD());
+    if (!row.IsBillLevel() && m_normsGiven.insert(TextsKey(m_key, row.DECode, row.DEName, row.DEUnit)).second)
+        m_public.QDDEDim.DEs.insert(row.GetDE());
+    AddSystem(row.SystemKey);
     AddAttribute(id, floorName, row.Handle, row.AttrName, row.AttrValue);
     AddRegionRec(id.first, row.Region);
     AppendRecord(GetBlock(id, floorName)->Results, std::move(row));
@@ -108,7 +111,10 @@ void CAZData::AddRegionRec(const CString& floorText, const CString& region)
         m_public.RegionDim.Regions.insert({floorText, region, L"其它类型"});
 }
 
-void CAZData::AddSystem(const CString& systemKey) { m_public.SysDim.SystemKeys.insert(systemKey); }
+void CAZData::AddSystem(const CString& systemKey)
+{
+    if (m_systemsGiven.insert(systemKey).second) m_public.SysDim.SystemKeys.insert(systemKey);
+}
 
 void CAZData::AddBuildingArea(const CString& floorName, const AZ_V8::Result_Rec& row)
 {

@@ -155,6 +155,9 @@ private:
     std::unordered_map<std::wstring, CString> m_firstTexts;
     // TextsKey(floor text, region) of the region records given so far (most rows repeat one).
     std::unordered_set<std::wstring> m_regionsGiven;
+    // The same for the public data's bill items (TextsKey of their four texts), norm items (three) and
+    // system keys.
+    std::unordered_set<std::wstring> m_itemsGiven, m_normsGiven, m_systemsGiven;
     AZ_V8::BlockData* m_lastBlock = nullptr;  // the block GetBlock gave last (blocks are never removed)
     mutable CString m_catalogueKey;           // "<guid>@<name>" of the last look-up, its buffer kept for the next
     std::wstring m_key;                       // the buffer of the hash maps' look-ups

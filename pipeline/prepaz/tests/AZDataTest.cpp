@@ -178,6 +178,18 @@ TEST_F(AZDataTest, TextsThatJoinAlikeStayApart)
         EXPECT_EQ(data.GetBlock({a, b}, L"首层")->Info.FloorName, joined);
     }
     EXPECT_EQ(guids.Find(L"123", L""), nullptr);
+    // The public data's bill and norm items and system keys, each given twice.
+    for (int twice = 0; twice < 2; ++twice)
+        for (const auto& [a, b] : pairs) {
+            AZ_V8::Result_Rec r = Row(a, a, L"2");
+            r.QDName = b;
+            r.DEName = b;
+            r.SystemKey = CString(a) + b + CString(a);
+            data.AddResultRec(r, {L"1", L"2\\1\\1"}, L"首层");
+        }
+    EXPECT_EQ(data.Public().QDDEDim.QDs.size(), 3u);
+    EXPECT_EQ(data.Public().QDDEDim.DEs.size(), 3u);
+    EXPECT_EQ(data.Public().SysDim.SystemKeys.size(), 3u);
     // The first text of an attribute by (floor name, block key, name): the same letters otherwise joined
     // are other attributes, each public in its block.
     const BlockIdentity one{L"1", L"K"}, other{L"1", L"K管"};
