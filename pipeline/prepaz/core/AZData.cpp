@@ -71,25 +71,40 @@ void CAZData::AddAttribute(const BlockIdentity& id, const CString& floorName, co
                            const CString& name, const CString& value)
 {
     AZ_V8::BlockData* block = GetBlock(id, floorName);
-    const CString text = value + GetAttributeGroup(floorName, handle, name);
+    // The text is the value and the group; most rows repeat the first text, which is compared piece by
+    // piece without putting the text together.
+    CString replaced;
+    const CString& group = AttributeGroup(floorName, handle, name, replaced);
     auto it = m_firstTexts.find(TextsKey(m_key, floorName, id.second, name));
     if (it == m_firstTexts.end()) {
+        const CString text = value + group;
         block->PubAttrs.insert({name, text});
         m_firstTexts.emplace(m_key, text);
         return;
     }
-    if (it->second == text || text.IsEmpty()) return;
+    const CString& first = it->second;
+    if (value.empty() && group.empty()) return;
+    if (first.size() == value.size() + group.size() && first.compare(0, value.size(), value) == 0 &&
+        first.compare(value.size(), group.size(), group) == 0)
+        return;
     CString lower = handle;
     lower.MakeLower();
-    block->PriAttrs[handle + name] = {lower, text};
+    block->PriAttrs[handle + name] = {lower, value + group};
 }
 
 CString CAZData::GetAttributeGroup(const CString& floorName, const CString& handle, const CString& name) const
 {
+    CString replaced;
+    return AttributeGroup(floorName, handle, name, replaced);
+}
+
+const CString& CAZData::AttributeGroup(const CString& floorName, const CString& handle, const CString& name,
+                                       CString& replaced) const
+{
+    static const CString kNone;
     auto floor = m_catalogues.find(floorName);
-    if (floor == m_catalogues.end()) return CString();
-    static const CString kNoGuid;
-    const CString* guid = &kNoGuid;
+    if (floor == m_catalogues.end()) return kNone;
+    const CString* guid = &kNone;
     if (m_guids) {
         if (const CString* g = m_guids->Find(floorName, handle)) guid = g;
     }
@@ -97,12 +112,12 @@ CString CAZData::GetAttributeGroup(const CString& floorName, const CString& hand
     const int cut = name.Find(L"（跨层");
     m_catalogueKey.assign(*guid).append(1, L'@').append(name, 0, cut >= 0 ? static_cast<size_t>(cut) : name.size());
     auto entry = floor->second.find(m_catalogueKey);
-    if (entry == floor->second.end()) return CString();
+    if (entry == floor->second.end()) return kNone;
     const CString& text = entry->second.second;
     if (text.Find(L"基本属性") < 0) return text;
-    CString group = text;
-    group.Replace(L"基本属性", L"标高信息");
-    return group;
+    replaced = text;
+    replaced.Replace(L"基本属性", L"标高信息");
+    return replaced;
 }
 
 void CAZData::AddRegionRec(const CString& floorText, const CString& region)

@@ -125,6 +125,9 @@ public:
     void AddAttribute(const BlockIdentity& id, const CString& floorName, const CString& handle, const CString& name,
                       const CString& value);
     CString GetAttributeGroup(const CString& floorName, const CString& handle, const CString& name) const;
+    // The same in place: the catalogue's text, or `replaced` holding it with "基本属性" replaced.
+    const CString& AttributeGroup(const CString& floorName, const CString& handle, const CString& name,
+                                  CString& replaced) const;
     void AddRegionRec(const CString& floorText, const CString& region);
     void AddSystem(const CString& systemKey);
     void AddBuildingArea(const CString& floorName, const AZ_V8::Result_Rec& row);

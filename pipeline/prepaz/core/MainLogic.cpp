@@ -331,7 +331,8 @@ bool CMainLogic::RowKeysOf(IQVIMResultRow& row, int typeColumn, int blockColumn)
     RowKeys& keys = m_keys;
     keys.handle = row.GetText(2);
     if (keys.handle.Find(L'$') >= 0) return false;
-    keys.floorText = row.GetText(1);
+    CString& floorText = keys.id.first;
+    floorText = row.GetText(1);
     keys.handle.Trim(L"*");
     std::wstring path = row.GetText(typeColumn);
     auto type = m_typeOf.find(path);
@@ -341,16 +342,15 @@ bool CMainLogic::RowKeysOf(IQVIMResultRow& row, int typeColumn, int blockColumn)
     }
     keys.major = &type->second.first;
     keys.typeText = &type->second.second;
-    keys.region = &m_regionOf.Get(keys.floorText, keys.handle, [&] {
-        return m_regions ? m_regions->GetEntityPRName(keys.floorText, keys.handle) : CString(L"未分区");
+    keys.region = &m_regionOf.Get(floorText, keys.handle, [&] {
+        return m_regions ? m_regions->GetEntityPRName(floorText, keys.handle) : CString(L"未分区");
     });
     static const CString kNoName;
-    auto name = m_floorKeys.find(keys.floorText);
+    auto name = m_floorKeys.find(floorText);
     keys.floorName = name == m_floorKeys.end() ? &kNoName : &name->second;
-    keys.blockType = row.GetText(blockColumn);
-    keys.id.first = keys.floorText;
-    if (keys.blockType == L"QTXM") keys.id.second = BlockType(keys.blockType, *keys.major);
-    else keys.id.second = keys.blockType;
+    keys.id.second = row.GetText(blockColumn);
+    keys.qtxm = keys.id.second == L"QTXM";
+    if (keys.qtxm) keys.id.second = BlockType(keys.id.second, *keys.major);
     return true;
 }
 
@@ -394,7 +394,7 @@ void CMainLogic::HandleResult(IQVIMResultRow& row)
     r.Number = row.GetInt();
     // The building area reads the row before AddResultRec moves it into its block (the two touch
     // different blocks, so the order changes nothing else).
-    if (k.blockType == L"QTXM") m_data->AddBuildingArea(*k.floorName, r);
+    if (k.qtxm) m_data->AddBuildingArea(*k.floorName, r);
     m_data->AddResultRec(r, k.id, *k.floorName);
 }
 
@@ -434,7 +434,7 @@ bool CMainLogic::HandleQuantity(IQVIMResultRow& row, int shift, std::vector<Reco
     r.SystemKey = *k.typeText;
     m_data->AddSystem(*k.typeText);
     m_data->AddAttribute(k.id, *k.floorName, r.Handle, r.AttrName, r.AttrValue);
-    m_data->AddRegionRec(k.floorText, *k.region);
+    m_data->AddRegionRec(k.id.first, *k.region);
     AppendRecord(m_data->GetBlock(k.id, *k.floorName)->*list, std::move(r));
     return true;
 }
@@ -455,7 +455,7 @@ void CMainLogic::HandleAnnex(IQVIMResultRow& row)
     AZ_V8::Annex_Rec r{k.handle, *k.region, t(3), t(4), t(5), t(6), t(7), t(8), t(9), *k.major, *k.typeText};
     m_data->AddSystem(*k.typeText);
     m_data->AddAttribute(k.id, *k.floorName, r.Handle, r.AttrName, r.AttrValue);
-    m_data->AddRegionRec(k.floorText, *k.region);
+    m_data->AddRegionRec(k.id.first, *k.region);
     AppendRecord(m_data->GetBlock(k.id, *k.floorName)->Annexes, std::move(r));
 }
 
@@ -465,7 +465,7 @@ void CMainLogic::HandlePipeLink(IQVIMResultRow& row)
     const RowKeys& k = m_keys;
     AZ_V8::PipeLink_Rec r{k.handle, *k.region, CString(row.GetText(3)), *k.major, *k.typeText};
     m_data->AddSystem(*k.typeText);
-    m_data->AddRegionRec(k.floorText, *k.region);
+    m_data->AddRegionRec(k.id.first, *k.region);
     AppendRecord(m_data->GetBlock(k.id, *k.floorName)->PipeLinks, std::move(r));
 }
 

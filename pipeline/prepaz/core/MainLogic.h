@@ -81,11 +81,13 @@ private:
     RunResult CopyFilesAndSerialize();
     bool Copy3DFile(const CString& name, const wchar_t* startLine, const wchar_t* failLine, CString& relPath);
 
-    // What every row kind derives: handle, region, major, type text, the block type as the row
-    // holds it, block identity, floor name. The region, major, type text and floor name stand in the
-    // run's memos and maps; one RowKeys is kept for every row, so its texts keep their buffers.
+    // What every row kind derives: handle, region, major, type text, block identity (the row's floor
+    // text and its block type, "QTXM" made "<major>\QTXM"), floor name. The region, major, type text
+    // and floor name stand in the run's memos and maps; one RowKeys is kept for every row, so its texts
+    // keep their buffers.
     struct RowKeys {
-        CString floorText, handle, blockType;
+        CString handle;
+        bool qtxm = false;  // the row's block type is "QTXM"
         const CString* region = nullptr;
         const CString* major = nullptr;
         const CString* typeText = nullptr;
