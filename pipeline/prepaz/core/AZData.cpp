@@ -34,8 +34,8 @@ AZ_V8::BlockData* CAZData::GetBlock(const BlockIdentity& id, const CString& floo
     // A row asks for its block several times, and rows of one block mostly come together.
     if (m_lastBlock && m_lastBlock->Info.FloorText == id.first && m_lastBlock->Info.BlockKey == id.second)
         return m_lastBlock;
-    auto it = m_blocks.find(id);
-    if (it != m_blocks.end()) return m_lastBlock = it->second.get();
+    auto it = m_blockOf.find(TextsKey(m_key, id.first, id.second));
+    if (it != m_blockOf.end()) return m_lastBlock = it->second;
     auto block = std::make_unique<AZ_V8::BlockData>();
     AZ_V8::BlockInfo& info = block->Info;
     info.FloorText = id.first;
@@ -44,7 +44,9 @@ AZ_V8::BlockData* CAZData::GetBlock(const BlockIdentity& id, const CString& floo
     info.Libs = m_libs;
     info.CheckCode = CCheckCodeStore::Get().GetBlockCode(id.first, id.second);
     info.CalcMode = m_calcMode;
-    return m_lastBlock = m_blocks.emplace(id, std::move(block)).first->second.get();
+    m_lastBlock = m_blocks.emplace(id, std::move(block)).first->second.get();
+    m_blockOf.emplace(m_key, m_lastBlock);
+    return m_lastBlock;
 }
 
 void CAZData::AddResultRec(AZ_V8::Result_Rec& row, const BlockIdentity& id, const CString& floorName)
@@ -54,9 +56,12 @@ void CAZData::AddResultRec(AZ_V8::Result_Rec& row, const BlockIdentity& id, cons
     row.DECode.Trim();
     row.DEName.Trim();
     if (row.QDCode.IsEmpty() && row.QDName.IsEmpty() && row.DECode.IsEmpty() && row.DEName.IsEmpty()) return;
-    m_public.QDDEDim.QDs.insert(row.GetQD());
-    if (!row.IsBillLevel()) m_public.QDDEDim.DEs.insert(row.GetDE());
-    m_public.SysDim.SystemKeys.insert(row.SystemKey);
+    // Most rows repeat an item given before: the hash of its texts finds it without the sets' walk.
+    if (m_itemsGiven.insert(TextsKey(m_key, row.QDCode, row.QDName, row.QDUnit, row.QDFeatures)).second)
+        m_public.QDDEDim.QDs.insert(row.GetQD());
+    if (!row.IsBillLevel() && m_normsGiven.insert(TextsKey(m_key, row.DECode, row.DEName, row.DEUnit)).second)
+        m_public.QDDEDim.DEs.insert(row.GetDE());
+    AddSystem(row.SystemKey);
     AddAttribute(id, floorName, row.Handle, row.AttrName, row.AttrValue);
     AddRegionRec(id.first, row.Region);
     AppendRecord(GetBlock(id, floorName)->Results, std::move(row));
@@ -66,47 +71,65 @@ void CAZData::AddAttribute(const BlockIdentity& id, const CString& floorName, co
                            const CString& name, const CString& value)
 {
     AZ_V8::BlockData* block = GetBlock(id, floorName);
-    const CString text = value + GetAttributeGroup(floorName, handle, name);
-    auto it = m_firstTexts.find(std::tie(floorName, id.second, name));
+    // The text is the value and the group; most rows repeat the first text, which is compared piece by
+    // piece without putting the text together.
+    CString replaced;
+    const CString& group = AttributeGroup(floorName, handle, name, replaced);
+    auto it = m_firstTexts.find(TextsKey(m_key, floorName, id.second, name));
     if (it == m_firstTexts.end()) {
+        const CString text = value + group;
         block->PubAttrs.insert({name, text});
-        m_firstTexts.emplace(AttrTriple{floorName, id.second, name}, text);
+        m_firstTexts.emplace(m_key, text);
         return;
     }
-    if (it->second == text || text.IsEmpty()) return;
+    const CString& first = it->second;
+    if (value.empty() && group.empty()) return;
+    if (first.size() == value.size() + group.size() && first.compare(0, value.size(), value) == 0 &&
+        first.compare(value.size(), group.size(), group) == 0)
+        return;
     CString lower = handle;
     lower.MakeLower();
-    block->PriAttrs[handle + name] = {lower, text};
+    block->PriAttrs[handle + name] = {lower, value + group};
 }
 
 CString CAZData::GetAttributeGroup(const CString& floorName, const CString& handle, const CString& name) const
 {
+    CString replaced;
+    return AttributeGroup(floorName, handle, name, replaced);
+}
+
+const CString& CAZData::AttributeGroup(const CString& floorName, const CString& handle, const CString& name,
+                                       CString& replaced) const
+{
+    static const CString kNone;
     auto floor = m_catalogues.find(floorName);
-    if (floor == m_catalogues.end()) return CString();
-    static const CString kNoGuid;
-    const CString* guid = &kNoGuid;
+    if (floor == m_catalogues.end()) return kNone;
+    const CString* guid = &kNone;
     if (m_guids) {
-        auto g = m_guids->find(TextPairRef(floorName, handle));
-        if (g != m_guids->end()) guid = &g->second;
+        if (const CString* g = m_guids->Find(floorName, handle)) guid = g;
     }
     // "（跨层...)" continues the plain name the catalogue knows.
     const int cut = name.Find(L"（跨层");
     m_catalogueKey.assign(*guid).append(1, L'@').append(name, 0, cut >= 0 ? static_cast<size_t>(cut) : name.size());
     auto entry = floor->second.find(m_catalogueKey);
-    if (entry == floor->second.end()) return CString();
+    if (entry == floor->second.end()) return kNone;
     const CString& text = entry->second.second;
     if (text.Find(L"基本属性") < 0) return text;
-    CString group = text;
-    group.Replace(L"基本属性", L"标高信息");
-    return group;
+    replaced = text;
+    replaced.Replace(L"基本属性", L"标高信息");
+    return replaced;
 }
 
 void CAZData::AddRegionRec(const CString& floorText, const CString& region)
 {
-    m_public.RegionDim.Regions.insert({floorText, region, L"其它类型"});
+    if (m_regionsGiven.insert(TextsKey(m_key, floorText, region)).second)
+        m_public.RegionDim.Regions.insert({floorText, region, L"其它类型"});
 }
 
-void CAZData::AddSystem(const CString& systemKey) { m_public.SysDim.SystemKeys.insert(systemKey); }
+void CAZData::AddSystem(const CString& systemKey)
+{
+    if (m_systemsGiven.insert(systemKey).second) m_public.SysDim.SystemKeys.insert(systemKey);
+}
 
 void CAZData::AddBuildingArea(const CString& floorName, const AZ_V8::Result_Rec& row)
 {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -32,7 +33,16 @@ struct TextPairOrder {
         return TextArchive::FieldsLess(std::tie(a.first, a.second), std::tie(b.first, b.second));
     }
 };
-using TextPairRef = std::pair<const CString&, const CString&>;
+
+// The one text that stands for a few texts in a hash map: each text after its length, so the texts
+// give the key one to one. Written into a kept buffer, so a look-up makes no new text.
+template <class... Texts>
+const std::wstring& TextsKey(std::wstring& key, const Texts&... texts)
+{
+    key.clear();
+    ((key.push_back(static_cast<wchar_t>(texts.size())), key.append(texts)), ...);
+    return key;
+}
 
 // The answers of a look-up by two texts, kept by the exact texts. The result rows ask for the plan
 // region of each component several times, and the manager's answer walks an ordered map of thousands
@@ -43,9 +53,7 @@ public:
     template <class Find>
     const Value& Get(const CString& a, const CString& b, Find&& find)
     {
-        m_key.assign(1, static_cast<wchar_t>(a.size()));  // the length first: (a, b) -> key is one to one
-        m_key.append(a).append(b);
-        auto it = m_values.find(m_key);
+        auto it = m_values.find(TextsKey(m_key, a, b));
         if (it == m_values.end()) it = m_values.emplace(m_key, find()).first;
         return it->second;
     }
@@ -56,8 +64,31 @@ private:
     std::unordered_map<std::wstring, Value> m_values;
 };
 
-// (floor, handle) -> the component's attribute GUID.
-using GuidHandleMap = std::map<std::pair<CString, CString>, CString, TextPairOrder>;
+// (floor, handle) -> the component's attribute GUID, by the exact texts (every result row looks its
+// component up; a hash of the two texts is cheaper than a walk of thousands of ordered pairs).
+class GuidHandleMap {
+public:
+    CString& operator[](const std::pair<CString, CString>& key)
+    {
+        return m_guids[TextsKey(m_key, key.first, key.second)];
+    }
+    void Set(const CString& floor, const CString& handle, CString guid)
+    {
+        m_guids.insert_or_assign(TextsKey(m_key, floor, handle), std::move(guid));
+    }
+    // The GUID of (floor, handle), or null.
+    const CString* Find(const CString& floor, const CString& handle) const
+    {
+        auto it = m_guids.find(TextsKey(m_key, floor, handle));
+        return it == m_guids.end() ? nullptr : &it->second;
+    }
+    bool empty() const { return m_guids.empty(); }
+    void clear() { m_guids.clear(); }
+
+private:
+    mutable std::wstring m_key;  // kept for the next look-up
+    std::unordered_map<std::wstring, CString> m_guids;
+};
 inline GuidHandleMap MakeGuidHandleMap() { return GuidHandleMap(); }
 
 // A block's identity: (floor text, block key).
@@ -94,6 +125,9 @@ public:
     void AddAttribute(const BlockIdentity& id, const CString& floorName, const CString& handle, const CString& name,
                       const CString& value);
     CString GetAttributeGroup(const CString& floorName, const CString& handle, const CString& name) const;
+    // The same in place: the catalogue's text, or `replaced` holding it with "基本属性" replaced.
+    const CString& AttributeGroup(const CString& floorName, const CString& handle, const CString& name,
+                                  CString& replaced) const;
     void AddRegionRec(const CString& floorText, const CString& region);
     void AddSystem(const CString& systemKey);
     void AddBuildingArea(const CString& floorName, const AZ_V8::Result_Rec& row);
@@ -111,27 +145,25 @@ public:
     const std::map<BlockIdentity, std::unique_ptr<AZ_V8::BlockData>, IdentityLess>& Blocks() const { return m_blocks; }
 
 private:
-    using AttrTriple = std::tuple<CString, CString, CString>;
-    // Field by field; also over a tuple of references, so a look-up copies no text.
-    struct TripleLess {
-        using is_transparent = void;
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const
-        {
-            return TextArchive::FieldsLess(std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a)),
-                                           std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b)));
-        }
-    };
-
     std::map<BlockIdentity, std::unique_ptr<AZ_V8::BlockData>, IdentityLess> m_blocks;
+    // The same blocks by TextsKey(floor text, block key): rows of different blocks come in turn, and a
+    // hash of the two texts is cheaper than the ordered map's walk.
+    std::unordered_map<std::wstring, AZ_V8::BlockData*> m_blockOf;
     std::map<CString, AttributeCatalogue, AZ_V8::TextLess> m_catalogues;
     AZ_V8::PublicData m_public;
     CString m_calcMode;
     AZ_V8::LibraryTexts m_libs;
     const GuidHandleMap* m_guids = nullptr;
-    std::map<AttrTriple, CString, TripleLess> m_firstTexts;
+    // TextsKey(floor name, block key, attribute name) -> the attribute's first text.
+    std::unordered_map<std::wstring, CString> m_firstTexts;
+    // TextsKey(floor text, region) of the region records given so far (most rows repeat one).
+    std::unordered_set<std::wstring> m_regionsGiven;
+    // The same for the public data's bill items (TextsKey of their four texts), norm items (three) and
+    // system keys.
+    std::unordered_set<std::wstring> m_itemsGiven, m_normsGiven, m_systemsGiven;
     AZ_V8::BlockData* m_lastBlock = nullptr;  // the block GetBlock gave last (blocks are never removed)
     mutable CString m_catalogueKey;           // "<guid>@<name>" of the last look-up, its buffer kept for the next
+    std::wstring m_key;                       // the buffer of the hash maps' look-ups
 };
 
 }  // namespace PrepAZ

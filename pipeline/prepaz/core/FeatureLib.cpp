@@ -215,9 +215,9 @@ bool ReadGuidHandleMap(GuidHandleMap& map, const CString& folder)
                 bool nulls[3] = {false, false, false};
                 const CString handle = rows->GetValue(L"Handle", &nulls[0]);
                 const CString floor = rows->GetValue(L"Floor", &nulls[1]);
-                const CString guid = rows->GetValue(L"AttGuid", &nulls[2]);
+                CString guid = rows->GetValue(L"AttGuid", &nulls[2]);
                 // A record with a database null is left out whole.
-                if (!nulls[0] && !nulls[1] && !nulls[2]) map[{floor, handle}] = guid;
+                if (!nulls[0] && !nulls[1] && !nulls[2]) map.Set(floor, handle, std::move(guid));
             }
             rows->Close();
             read = true;

@@ -35,6 +35,7 @@ void CMainLogic::ReleaseRunData()
     m_floors.clear();
     m_floorKeys.clear();
     m_regionOf.Clear();
+    m_typeOf.clear();
 }
 
 // ---------------------------------------------------------------- texts
@@ -325,28 +326,38 @@ RunResult CMainLogic::Extract(int kind, const wchar_t* startLine, const wchar_t*
     return RunResult::Done;
 }
 
-bool CMainLogic::RowKeysOf(IQVIMResultRow& row, int typeColumn, int blockColumn, RowKeys& keys)
+bool CMainLogic::RowKeysOf(IQVIMResultRow& row, int typeColumn, int blockColumn)
 {
-    const CString handle(row.GetText(2));
-    if (handle.Find(L'$') >= 0) return false;
-    keys.floorText = row.GetText(1);
-    keys.handle = handle;
+    RowKeys& keys = m_keys;
+    keys.handle = row.GetText(2);
+    if (keys.handle.Find(L'$') >= 0) return false;
+    CString& floorText = keys.id.first;
+    floorText = row.GetText(1);
     keys.handle.Trim(L"*");
-    SplitTypePath(CString(row.GetText(typeColumn)), keys.major, keys.typeText);
-    keys.region = m_regionOf.Get(keys.floorText, keys.handle, [&] {
-        return m_regions ? m_regions->GetEntityPRName(keys.floorText, keys.handle) : CString(L"未分区");
+    std::wstring path = row.GetText(typeColumn);
+    auto type = m_typeOf.find(path);
+    if (type == m_typeOf.end()) {
+        type = m_typeOf.emplace(std::move(path), std::pair<CString, CString>()).first;
+        SplitTypePath(CString(type->first), type->second.first, type->second.second);
+    }
+    keys.major = &type->second.first;
+    keys.typeText = &type->second.second;
+    keys.region = &m_regionOf.Get(floorText, keys.handle, [&] {
+        return m_regions ? m_regions->GetEntityPRName(floorText, keys.handle) : CString(L"未分区");
     });
-    auto name = m_floorKeys.find(keys.floorText);
-    keys.floorName = name == m_floorKeys.end() ? CString() : name->second;
-    keys.blockType = row.GetText(blockColumn);
-    keys.id = {keys.floorText, BlockType(keys.blockType, keys.major)};
+    static const CString kNoName;
+    auto name = m_floorKeys.find(floorText);
+    keys.floorName = name == m_floorKeys.end() ? &kNoName : &name->second;
+    keys.id.second = row.GetText(blockColumn);
+    keys.qtxm = keys.id.second == L"QTXM";
+    if (keys.qtxm) keys.id.second = BlockType(keys.id.second, *keys.major);
     return true;
 }
 
 void CMainLogic::HandleResult(IQVIMResultRow& row)
 {
-    RowKeys k;
-    if (!RowKeysOf(row, 18, 12, k)) return;
+    if (!RowKeysOf(row, 18, 12)) return;
+    const RowKeys& k = m_keys;
     const CString flag(row.GetText(16));
     if (flag == L"1") {
         if (CString(row.GetText(17)) != m_billModel) return;
@@ -358,7 +369,7 @@ void CMainLogic::HandleResult(IQVIMResultRow& row)
     auto t = [&row](int column) { return CString(row.GetText(column)); };
     AZ_V8::Result_Rec r;
     r.Handle = k.handle;
-    r.Region = k.region;
+    r.Region = *k.region;
     r.DECode = t(3);
     r.DEName = t(4);
     r.DEUnit = t(6);
@@ -373,18 +384,18 @@ void CMainLogic::HandleResult(IQVIMResultRow& row)
     r.QDUnit = t(15);
     r.Text15 = t(24);
     r.BillFlag = flag;
-    r.QDFeatures = m_features.GetFeatureText(t(13));
+    r.QDFeatures = m_features.GetFeatureText(r.QDCode);
     r.Text18 = t(25);
     r.Text19 = t(26);
-    r.SystemHead = k.major;
-    r.SystemKey = k.typeText;
+    r.SystemHead = *k.major;
+    r.SystemKey = *k.typeText;
     r.Text22 = t(19);
     r.AttrValue = t(20);
     r.Number = row.GetInt();
     // The building area reads the row before AddResultRec moves it into its block (the two touch
     // different blocks, so the order changes nothing else).
-    if (k.blockType == L"QTXM") m_data->AddBuildingArea(k.floorName, r);
-    m_data->AddResultRec(r, k.id, k.floorName);
+    if (k.qtxm) m_data->AddBuildingArea(*k.floorName, r);
+    m_data->AddResultRec(r, k.id, *k.floorName);
 }
 
 namespace {
@@ -413,18 +424,18 @@ void FillQuantity(AZ_V8::S_Result_Rec& r, IQVIMResultRow& row, int shift)
 template <class Record>
 bool CMainLogic::HandleQuantity(IQVIMResultRow& row, int shift, std::vector<Record> AZ_V8::BlockData::*list)
 {
-    RowKeys k;
-    if (!RowKeysOf(row, 10, 9, k)) return false;
+    if (!RowKeysOf(row, 10, 9)) return false;
+    const RowKeys& k = m_keys;
     Record r;
     r.Handle = k.handle;
-    r.Region = k.region;
+    r.Region = *k.region;
     FillQuantity(r, row, shift);
-    r.SystemHead = k.major;
-    r.SystemKey = k.typeText;
-    m_data->AddSystem(k.typeText);
-    m_data->AddAttribute(k.id, k.floorName, r.Handle, r.AttrName, r.AttrValue);
-    m_data->AddRegionRec(k.floorText, k.region);
-    AppendRecord(m_data->GetBlock(k.id, k.floorName)->*list, std::move(r));
+    r.SystemHead = *k.major;
+    r.SystemKey = *k.typeText;
+    m_data->AddSystem(*k.typeText);
+    m_data->AddAttribute(k.id, *k.floorName, r.Handle, r.AttrName, r.AttrValue);
+    m_data->AddRegionRec(k.id.first, *k.region);
+    AppendRecord(m_data->GetBlock(k.id, *k.floorName)->*list, std::move(r));
     return true;
 }
 
@@ -438,24 +449,24 @@ void CMainLogic::HandleSHigh(IQVIMResultRow& row) { HandleQuantity(row, 1, &AZ_V
 
 void CMainLogic::HandleAnnex(IQVIMResultRow& row)
 {
-    RowKeys k;
-    if (!RowKeysOf(row, 10, 11, k)) return;
+    if (!RowKeysOf(row, 10, 11)) return;
+    const RowKeys& k = m_keys;
     auto t = [&row](int column) { return CString(row.GetText(column)); };
-    AZ_V8::Annex_Rec r{k.handle, k.region, t(3), t(4), t(5), t(6), t(7), t(8), t(9), k.major, k.typeText};
-    m_data->AddSystem(k.typeText);
-    m_data->AddAttribute(k.id, k.floorName, r.Handle, r.AttrName, r.AttrValue);
-    m_data->AddRegionRec(k.floorText, k.region);
-    AppendRecord(m_data->GetBlock(k.id, k.floorName)->Annexes, std::move(r));
+    AZ_V8::Annex_Rec r{k.handle, *k.region, t(3), t(4), t(5), t(6), t(7), t(8), t(9), *k.major, *k.typeText};
+    m_data->AddSystem(*k.typeText);
+    m_data->AddAttribute(k.id, *k.floorName, r.Handle, r.AttrName, r.AttrValue);
+    m_data->AddRegionRec(k.id.first, *k.region);
+    AppendRecord(m_data->GetBlock(k.id, *k.floorName)->Annexes, std::move(r));
 }
 
 void CMainLogic::HandlePipeLink(IQVIMResultRow& row)
 {
-    RowKeys k;
-    if (!RowKeysOf(row, 4, 5, k)) return;
-    AZ_V8::PipeLink_Rec r{k.handle, k.region, CString(row.GetText(3)), k.major, k.typeText};
-    m_data->AddSystem(k.typeText);
-    m_data->AddRegionRec(k.floorText, k.region);
-    AppendRecord(m_data->GetBlock(k.id, k.floorName)->PipeLinks, std::move(r));
+    if (!RowKeysOf(row, 4, 5)) return;
+    const RowKeys& k = m_keys;
+    AZ_V8::PipeLink_Rec r{k.handle, *k.region, CString(row.GetText(3)), *k.major, *k.typeText};
+    m_data->AddSystem(*k.typeText);
+    m_data->AddRegionRec(k.id.first, *k.region);
+    AppendRecord(m_data->GetBlock(k.id, *k.floorName)->PipeLinks, std::move(r));
 }
 
 void CMainLogic::SetResultKindCode()

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "AZData.h"
@@ -80,13 +81,21 @@ private:
     RunResult CopyFilesAndSerialize();
     bool Copy3DFile(const CString& name, const wchar_t* startLine, const wchar_t* failLine, CString& relPath);
 
-    // What every row kind derives: handle, region, major, type text, the block type as the row
-    // holds it, block identity, floor name.
+    // What every row kind derives: handle, region, major, type text, block identity (the row's floor
+    // text and its block type, "QTXM" made "<major>\QTXM"), floor name. The region, major, type text
+    // and floor name stand in the run's memos and maps; one RowKeys is kept for every row, so its texts
+    // keep their buffers.
     struct RowKeys {
-        CString floorText, handle, region, major, typeText, blockType, floorName;
+        CString handle;
+        bool qtxm = false;  // the row's block type is "QTXM"
+        const CString* region = nullptr;
+        const CString* major = nullptr;
+        const CString* typeText = nullptr;
+        const CString* floorName = nullptr;
         BlockIdentity id;
     };
-    bool RowKeysOf(QVIMEXPIMP::Interface::IQVIMResultRow& row, int typeColumn, int blockColumn, RowKeys& keys);
+    // The keys of `row` into m_keys; false when the row is skipped.
+    bool RowKeysOf(QVIMEXPIMP::Interface::IQVIMResultRow& row, int typeColumn, int blockColumn);
 
     CString m_projectPath;
     CString m_projectFolder;
@@ -104,6 +113,9 @@ private:
     std::vector<tagFloorItem> m_floors;
     std::shared_ptr<IPubBIMExMng> m_regions;
     PairMemo<CString> m_regionOf;  // (floor text, handle) -> plan region, of this run's regions
+    // A row's type path -> its major and type text (SplitTypePath); a few paths stand in many rows.
+    std::unordered_map<std::wstring, std::pair<CString, CString>> m_typeOf;
+    RowKeys m_keys;
     std::map<CString, CString, AZ_V8::TextLess> m_floorKeys;
     bool m_billRows = false, m_quotaRows = false, m_quantityRows = false;
     PrepCommon::DefinitionsAhead m_definitionsAhead{2};

@@ -159,6 +159,47 @@ TEST_F(AZDataTest, FirstAttributeTextIsPublicLaterDifferentOnesPrivate)
     EXPECT_EQ(data.GetAttributeGroup(L"第2层", L"H1", L"材质"), L"");
 }
 
+// The collector's hash maps key several texts as one: texts that join to the same letters stay apart.
+TEST_F(AZDataTest, TextsThatJoinAlikeStayApart)
+{
+    const std::pair<const wchar_t*, const wchar_t*> pairs[] = {{L"1", L"23"}, {L"12", L"3"}, {L"", L"123"}};
+    for (const auto& [a, b] : pairs) {
+        guids[{a, b}] = CString(a) + L"|" + b;
+        data.GetBlock({a, b}, L"首层")->Info.FloorName = CString(a) + L"|" + b;
+        data.AddRegionRec(a, b);
+        data.AddRegionRec(a, b);  // once is enough
+    }
+    EXPECT_EQ(data.Blocks().size(), 3u);
+    EXPECT_EQ(data.Public().RegionDim.Regions.size(), 3u);
+    for (const auto& [a, b] : pairs) {
+        const CString joined = CString(a) + L"|" + b;
+        ASSERT_NE(guids.Find(a, b), nullptr) << joined;
+        EXPECT_EQ(*guids.Find(a, b), joined);
+        EXPECT_EQ(data.GetBlock({a, b}, L"首层")->Info.FloorName, joined);
+    }
+    EXPECT_EQ(guids.Find(L"123", L""), nullptr);
+    // The public data's bill and norm items and system keys, each given twice.
+    for (int twice = 0; twice < 2; ++twice)
+        for (const auto& [a, b] : pairs) {
+            AZ_V8::Result_Rec r = Row(a, a, L"2");
+            r.QDName = b;
+            r.DEName = b;
+            r.SystemKey = CString(a) + b + CString(a);
+            data.AddResultRec(r, {L"1", L"2\\1\\1"}, L"首层");
+        }
+    EXPECT_EQ(data.Public().QDDEDim.QDs.size(), 3u);
+    EXPECT_EQ(data.Public().QDDEDim.DEs.size(), 3u);
+    EXPECT_EQ(data.Public().SysDim.SystemKeys.size(), 3u);
+    // The first text of an attribute by (floor name, block key, name): the same letters otherwise joined
+    // are other attributes, each public in its block.
+    const BlockIdentity one{L"1", L"K"}, other{L"1", L"K管"};
+    data.AddAttribute(one, L"首层", L"H1", L"管径", L"DN1");
+    data.AddAttribute(other, L"首层", L"H1", L"径", L"DN2");
+    EXPECT_EQ(data.Blocks().at(one)->PubAttrs.size(), 1u);
+    EXPECT_EQ(data.Blocks().at(other)->PubAttrs.size(), 1u);
+    EXPECT_TRUE(data.Blocks().at(other)->PriAttrs.empty());
+}
+
 TEST_F(AZDataTest, EmptyCatalogueIsReported)
 {
     data.SetFloorAttributes({}, L"第2层");
