@@ -90,12 +90,18 @@ CString ReadModelStoreAddress()
     return value;
 }
 
-CString QueryModelStoreAddress(const Request& rq)
+// The store's address the project's server information gives (kept by the extraction library; nothing is sent).
+CString RegisteredModelStoreAddress(const Request& rq)
 {
     ExtractConnInfo conn;
-    if (GetServUrlInterface()->GetServUrl(rq.proxyId, rq.projKey, kDocumentServer, conn)) return conn.baseUrl;
-    Log(L"获取mongodb服务地址失败");
-    return CString();
+    return GetServUrlInterface()->GetServUrl(rq.proxyId, rq.projKey, kDocumentServer, conn) ? conn.baseUrl : CString();
+}
+
+CString QueryModelStoreAddress(const Request& rq)
+{
+    const CString base = RegisteredModelStoreAddress(rq);
+    if (base.IsEmpty()) Log(L"获取mongodb服务地址失败");
+    return base;
 }
 
 // Threads kept from one upload to the next for the work that goes beside the name query: a task goes to a
@@ -202,8 +208,8 @@ KeptThreads& Beside()
 constexpr int kDigestAheadBytes = 4 * 1024 * 1024;
 
 // The local work of a transfer, done beside the name query: the project's upload service (made at the project's
-// first upload), the store's address in the program folder's settings, the file's digest and its first chunk as
-// the digest read them (the file's bytes read once).
+// first upload), the store's address in the program folder's settings and the service's settings its first chunk
+// reads, the file's digest and its first chunk as the digest read them (the file's bytes read once).
 struct Prepared {
     MongoDB_Serv::IFileToMDBServ* serv = nullptr;
     CString base;
@@ -211,12 +217,16 @@ struct Prepared {
     std::string head;
 };
 
-Prepared PrepareTransfer(const CString& project, const CString& path)
+Prepared PrepareTransfer(const Request& rq)
 {
     Prepared p;
-    p.serv = GeMDBServGrp()->GetServ(project);
+    p.serv = GeMDBServGrp()->GetServ(ProjectKey(rq.proxyId, rq.projKey));
     p.base = ReadModelStoreAddress();
-    p.md5 = TKVX_TOOLBOX::GetFileMD5Code(path, p.head, kChunkBytes);
+    // The upload service's settings for the address the first chunk goes to: the settings' or, without one, the
+    // registered one (the transfer looks that up again, with its log line when there is none).
+    if (const CString base = p.base.IsEmpty() ? RegisteredModelStoreAddress(rq) : p.base; !base.IsEmpty())
+        p.serv->ReadSettingsAhead(base);
+    p.md5 = TKVX_TOOLBOX::GetFileMD5Code(rq.path, p.head, kChunkBytes);
     if (p.md5 == TKVX_TOOLBOX::kFileMd5OpenError) p.md5.Empty();  // taken again before the first chunk
     return p;
 }
@@ -238,9 +248,7 @@ bool VerifyModelFile(const Request& rq, Verified& out, Ahead& ahead)
     out.size = static_cast<int>(st.st_size);
     ahead.stored = Beside().Run<bool>(
         [rq] { return Get3DFileMngInterface()->isSLModelUpload(rq.proxyId, rq.projKey, rq.kindCode); });
-    if (out.size <= kDigestAheadBytes)
-        ahead.prepared = Beside().Run<Prepared>(
-            [project = ProjectKey(rq.proxyId, rq.projKey), path = rq.path] { return PrepareTransfer(project, path); });
+    if (out.size <= kDigestAheadBytes) ahead.prepared = Beside().Run<Prepared>([rq] { return PrepareTransfer(rq); });
     return Get3DFileMngInterface()->getVerifyFileName(rq.proxyId, rq.projKey, out.size, out.fileId, out.enterpriseId);
 }
 

@@ -166,6 +166,23 @@ TEST_F(BlockUploadTest, GroupsKeepOneObjectPerKeyAndAnEmptyBaseSendsNothing)
     EXPECT_EQ(log.TextSince("/kvxdoc/"), "");
 }
 
+// The settings an upload's first block reads, read ahead: taken by that block only for the address they were
+// read for (read for another, they would send it to a path the server does not serve).
+TEST_F(BlockUploadTest, SettingsReadAheadAreTakenForTheirAddressOnly)
+{
+    MongoUploader mongo;
+    for (const CString& ahead : {Base(*s_server), Base(*s_server) + L"/elsewhere"}) {
+        SCOPED_TRACE(os::text::ToUtf8(ahead));
+        const CString key = NewKey("ahead");
+        GeMDBServGrp()->GetServ(key)->ReadSettingsAhead(ahead);
+        const std::string bytes = SampleBytes(kBlock + 10, 5);
+        UploadFileResult result;
+        ASSERT_TRUE(Upload(mongo, Base(*s_server), key, bytes, result));
+        EXPECT_EQ(Stored(*s_server, result.uuid), bytes);
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 // The request as it goes on the wire: a multipart/related XOP message whose root part is the
 // envelope and whose second part is the block, referred to by its content id.
 TEST_F(BlockUploadTest, RequestsAreXopMessages)

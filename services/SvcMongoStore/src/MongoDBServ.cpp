@@ -1,5 +1,9 @@
 #include "SvcMongoStore/MongoDBServ.h"
 
+#include <mutex>
+#include <optional>
+#include <utility>
+
 #include "BlockUploadKit/BlockUpload.h"
 #include "MdbSoapKVXProjWebServiceImplServiceSoapBindingProxy.h"
 
@@ -41,13 +45,29 @@ public:
     MongoDB_Serv::IWSOutFileToMDB* GetOutput() override { return &out_; }
     int Run(const CString& strBaseUrl) override
     {
-        return block_upload::Run(proxy_, settings_, strBaseUrl, L"SvcMongoStore", static_cast<ns1__uploadFile&>(in_),
+        {
+            std::lock_guard<std::mutex> hold(aheadLock_);
+            if (ahead_) settings_ = *std::exchange(ahead_, std::nullopt);
+        }
+        return block_upload::Run(proxy_, settings_, strBaseUrl, kServiceKey, static_cast<ns1__uploadFile&>(in_),
                                  static_cast<ns1__uploadFileResponse&>(out_), in_.account);
     }
 
+    void ReadSettingsAhead(const CString& strBaseUrl) override
+    {
+        block_upload::CallSettings read;
+        read.ReadAhead(strBaseUrl, kServiceKey);
+        std::lock_guard<std::mutex> hold(aheadLock_);
+        ahead_ = std::move(read);
+    }
+
 private:
+    static constexpr const wchar_t* kServiceKey = L"SvcMongoStore";
+
     std::unique_ptr<Proxy> proxy_ = block_upload::MakeProxy<Proxy>();
     block_upload::CallSettings settings_;
+    std::mutex aheadLock_;
+    std::optional<block_upload::CallSettings> ahead_;  // ReadSettingsAhead's read, for the next Run
     CWSInFileToMDB in_;
     CWSOutFileToMDB out_;
 };

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 #include "BlockUploadKit/UploadRecords.h"
 #include "CommonKit/EndPoint.h"
@@ -130,7 +131,9 @@ std::unique_ptr<Proxy> MakeProxy()
 // for a block at offset 0 (an upload's start), for another base address, after a failed call and
 // when kept for kSettingsSeconds. Looking at the files for every block cost a fifth of the client's
 // time of a block (six `stat` calls and the values taken apart), and looking the time-outs up in the
-// kept read for every block a twentieth of its instructions.
+// kept read for every block a twentieth of its instructions. An upload's start may be read ahead
+// (ReadAhead, beside the calls that come before its first block): that block then takes the read
+// as its own, once, when it comes for the same base address within kSettingsSeconds.
 class CallSettings {
 public:
     static constexpr std::chrono::seconds kSettingsSeconds{1};
@@ -138,19 +141,27 @@ public:
     void Read(const CString& base, const wchar_t* serviceKey, bool uploadStart)
     {
         const auto now = std::chrono::steady_clock::now();
-        if (!uploadStart && read_ && base == base_ && now - readAt_ < kSettingsSeconds) return;
+        const bool kept = read_ && base == base_ && now - readAt_ < kSettingsSeconds;
+        const bool ahead = std::exchange(ahead_, false);
+        if (kept && (!uploadStart || ahead)) return;
         base_ = base;
         endpoint_ = TKVX_TOOLBOX::GetPubServFullUrl(base, serviceKey);
         timeouts_ = TKVX_TOOLBOX::ReadCallTimeouts(TKVX_TOOLBOX::ReadUrlSettings());
         readAt_ = now;
         read_ = true;
     }
-    void Forget() { read_ = false; }
+    void ReadAhead(const CString& base, const wchar_t* serviceKey)
+    {
+        Read(base, serviceKey, true);
+        ahead_ = true;
+    }
+    void Forget() { read_ = ahead_ = false; }
     const std::string& Endpoint() const { return endpoint_; }
     const TKVX_TOOLBOX::CallTimeouts& Timeouts() const { return timeouts_; }
 
 private:
     bool read_ = false;
+    bool ahead_ = false;  // read by ReadAhead, not yet taken by an upload's start
     CString base_;
     std::string endpoint_;
     TKVX_TOOLBOX::CallTimeouts timeouts_;

@@ -47,6 +47,10 @@ public:
     // 1: the block was taken; 0: empty base address, or a failure worth another try (the context
     // is made anew); -1: refused, unreachable, or the server's storage is full.
     virtual int Run(const CString& strBaseUrl) = 0;
+    // Reads now what the next upload's first block reads of the settings files, for that block to take
+    // when it comes for this base address within a second (the calls before it may run meanwhile; any
+    // thread). Sends nothing.
+    virtual void ReadSettingsAhead(const CString& strBaseUrl) = 0;
 };
 
 class IMongoDBServGrp {
