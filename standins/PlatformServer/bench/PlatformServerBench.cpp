@@ -1682,6 +1682,23 @@ int main(int argc, char** argv)
         std::printf("%ld\n", n);
         return 0;
     }
+    // `--bill-client URL MS`: the bill analysis of series 1 by one kept-alive client signed in as admin at the server of
+    // URL (its base, "http://127.0.0.1:PORT") for MS milliseconds, the count of analyses on the standard output (a
+    // server profiled with the bill rows' own client).
+    if (argc > 3 && std::string(argv[1]) == "--bill-client") {
+        const std::string base = argv[2];
+        const std::string cookieHeader = SignIn(base + kUserPath);
+        if (cookieHeader.empty()) return 1;
+        TJClient c(base + kTJPath, cookieHeader, {"1"});
+        const auto end = Clock::now() + std::chrono::milliseconds(std::atoi(argv[3]));
+        long n = 0;
+        while (Clock::now() < end) {
+            if (!BillAnalysis(&c)) return 1;
+            ++n;
+        }
+        std::printf("%ld\n", n);
+        return 0;
+    }
     // `--plain`: the plain gSOAP server alone, its port on the standard output (for a profiler).
     if (argc > 1 && std::string(argv[1]) == "--plain") RunPlainServer(STDOUT_FILENO, false);
     // `--calls`: the user service's keep-alive rows and calls per second alone; `--kept-alive`: of them the calls per

@@ -19,6 +19,22 @@ using platform_server::NewString;
 using platform_server::ToClientAnsi;
 using Analysis = platform_server::TJService::Analysis;
 
+// An element's name with its start and end tag, made once.
+struct Tag {
+    const char* name;
+    std::string_view open, close;
+};
+#define KVX_BILL_TAG(name) \
+    Tag { #name, "<" #name ">", "</" #name ">" }
+constexpr Tag kInfoList = KVX_BILL_TAG(infoList), kAttrPriceList = KVX_BILL_TAG(attrPriceList),
+              kAttr = KVX_BILL_TAG(attr), kPrice = KVX_BILL_TAG(price), kAttrQuanList = KVX_BILL_TAG(attrQuanList),
+              kDifference = KVX_BILL_TAG(difference), kProjAttr = KVX_BILL_TAG(projAttr),
+              kFact = KVX_BILL_TAG(dbQuantitiesFact), kPlan = KVX_BILL_TAG(dbQuantitiesPlan),
+              kUnitPrice = KVX_BILL_TAG(dbUnitPrice), kDimKey = KVX_BILL_TAG(dimKey), kNewAdd = KVX_BILL_TAG(newAdd),
+              kPpid = KVX_BILL_TAG(ppid), kTimeType = KVX_BILL_TAG(timeType), kEntry = KVX_BILL_TAG(entry),
+              kKey = KVX_BILL_TAG(key), kValue = KVX_BILL_TAG(value);
+#undef KVX_BILL_TAG
+
 // Elements gathered in a buffer and handed to the engine's output a buffer at a time: each as its start tag, its text
 // and its end tag, as the engine writes a child element of a literal answer. A text the engine might write otherwise
 // than byte for byte (an escape, an empty element) goes through the engine's writer of a string element.
@@ -26,30 +42,26 @@ class Elements {
 public:
     explicit Elements(struct soap* soap) : soap_(soap), utf8_((soap->mode & SOAP_C_UTFSTRING) != 0) {}
 
-    void Open(std::string_view tag)
-    {
-        Put("<");
-        Put(tag);
-        Put(">");
-    }
-    void Close(std::string_view tag)
-    {
-        Put("</");
-        Put(tag);
-        Put(">");
-    }
-    void Text(const char* tag, const std::string& text)
+    void Open(const Tag& tag) { Put(tag.open); }
+    void Close(const Tag& tag) { Put(tag.close); }
+    void Text(const Tag& tag, const std::string& text)
     {
         if (!Plain(text)) {
-            if (Flush() == SOAP_OK && soap_out_std__string(soap_, tag, -1, &text, "")) error_ = soap_->error;
+            if (Flush() == SOAP_OK && soap_out_std__string(soap_, tag.name, -1, &text, "")) error_ = soap_->error;
             return;
         }
         Value(tag, text);
     }
+    // A UTF-8 text in the client's ANSI code page (ToClientAnsi): an ASCII one is its own.
+    void AnsiText(const Tag& tag, const std::string& utf8)
+    {
+        if (platform_server::IsAscii(utf8)) Text(tag, utf8);
+        else Text(tag, ToClientAnsi(utf8));
+    }
     // A quantity or price as the engine writes its double (Number): below 10^15 ten-thousandths, that is the plain
     // decimal of the ten-thousandths, since a decimal of at most 15 significant digits is the shortest text of the
     // double nearest to it (every such decimal reads back to a double of its own).
-    void E4(const char* tag, platform_server::E4 value)
+    void E4(const Tag& tag, platform_server::E4 value)
     {
         constexpr platform_server::E4 kExactBelow = 1000000000000000;
         char text[std::max<int>(platform_server::kE4Room, soapenv::kShortestDoubleRoom)];
@@ -59,17 +71,17 @@ public:
         Value(tag, std::string_view(text, end - text));
     }
     // A difference's text (FormatE4).
-    void E4Text(const char* tag, platform_server::E4 value)
+    void E4Text(const Tag& tag, platform_server::E4 value)
     {
         char text[platform_server::kE4Room];
         Value(tag, std::string_view(text, platform_server::WriteE4(text, value) - text));
     }
-    void Int(const char* tag, int value)
+    void Int(const Tag& tag, int value)
     {
         char text[16];
         Value(tag, std::string_view(text, std::to_chars(text, text + sizeof text, value).ptr - text));
     }
-    void Bool(const char* tag, bool value) { Value(tag, value ? "true" : "false"); }
+    void Bool(const Tag& tag, bool value) { Value(tag, value ? "true" : "false"); }
 
     // The gathered elements to the engine; SOAP_OK or the engine's error.
     int Flush()
@@ -92,11 +104,22 @@ private:
         std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
         used_ += bytes.size();
     }
-    void Value(std::string_view tag, std::string_view text)
+    void Value(const Tag& tag, std::string_view text)
     {
-        Open(tag);
+        // The three pieces at once when they fit, else one by one.
+        if (used_ + tag.open.size() + text.size() + tag.close.size() <= sizeof buffer_) {
+            char* at = buffer_ + used_;
+            std::memcpy(at, tag.open.data(), tag.open.size());
+            at += tag.open.size();
+            std::memcpy(at, text.data(), text.size());
+            at += text.size();
+            std::memcpy(at, tag.close.data(), tag.close.size());
+            used_ = at + tag.close.size() - buffer_;
+            return;
+        }
+        Put(tag.open);
         Put(text);
-        Close(tag);
+        Put(tag.close);
     }
     // No byte the engine's text writer writes otherwise than as it stands, in the context's mode.
     bool Plain(const std::string& text) const
@@ -160,35 +183,35 @@ int BillAnswer::soap_out(struct soap* soap, const char* tag, int id, const char*
         return soap->error;
     Elements out(soap);
     for (const auto& g : analysis_.groups) {
-        out.Open("infoList");
+        out.Open(kInfoList);
         for (const auto& p : g.prices) {
-            out.Open("attrPriceList");
-            out.Text("attr", ToClientAnsi(p.attr));
-            out.E4("price", p.value);
-            out.Close("attrPriceList");
+            out.Open(kAttrPriceList);
+            out.AnsiText(kAttr, p.attr);
+            out.E4(kPrice, p.value);
+            out.Close(kAttrPriceList);
         }
         for (const auto& d : g.diffs) {
-            out.Open("attrQuanList");
-            out.E4Text("difference", d.value);
-            out.Text("projAttr", ToClientAnsi(d.attr));
-            out.Close("attrQuanList");
+            out.Open(kAttrQuanList);
+            out.E4Text(kDifference, d.value);
+            out.AnsiText(kProjAttr, d.attr);
+            out.Close(kAttrQuanList);
         }
-        out.E4("dbQuantitiesFact", g.fact);
-        out.E4("dbQuantitiesPlan", g.plan);
-        out.E4("dbUnitPrice", g.unitPrice);
-        out.Text("dimKey", ToClientAnsi(g.key[0]));
-        out.Bool("newAdd", g.isNew);
-        out.Int("ppid", static_cast<int>(g.ppid));
-        out.Close("infoList");
+        out.E4(kFact, g.fact);
+        out.E4(kPlan, g.plan);
+        out.E4(kUnitPrice, g.unitPrice);
+        out.AnsiText(kDimKey, g.key[0]);
+        out.Bool(kNewAdd, g.isNew);
+        out.Int(kPpid, static_cast<int>(g.ppid));
+        out.Close(kInfoList);
     }
-    out.Open("timeType");
+    out.Open(kTimeType);
     for (const auto& [period, groups] : analysis_.periods) {
-        out.Open("entry");
-        out.Text("key", period);
-        out.Int("value", groups);
-        out.Close("entry");
+        out.Open(kEntry);
+        out.Text(kKey, period);
+        out.Int(kValue, groups);
+        out.Close(kEntry);
     }
-    out.Close("timeType");
+    out.Close(kTimeType);
     if (out.Flush()) return soap->error;
     return soap_element_end_out(soap, tag);
 }

@@ -393,27 +393,26 @@ TJService::Analysis TJService::Aggregate(const Selection& selection, const std::
     const int n = static_cast<int>(keyColumns.size());
     const int perAttr = withPrices ? 2 : 1;
     Analysis analysis;
-    // Ascending by the periods' bytes, whatever the store's collation: each period with the groups that have rows in
-    // it. A period's own text is made once, when a first group has it.
-    std::map<std::string, int, std::less<>> periods;
-    std::vector<std::string> ofGroup;
+    // Ascending by the periods' bytes, whatever the store's collation: each period with the number of groups that have
+    // rows in it, and the last group it counted (1-based), so that a group counts once in each of its periods. A
+    // period's own text is made once, when a first row has it.
+    struct PeriodCount {
+        int groups = 0;
+        std::size_t lastGroup = 0;
+    };
+    std::map<std::string, PeriodCount, std::less<>> periods;
     // Per asked attribute, the group's difference so far and whether a row carried the attribute.
     std::vector<E4> diffs(asked.size());
-    std::vector<bool> carried(asked.size());
+    std::vector<char> carried(asked.size());
     std::int64_t version = 0;
     Group* g = nullptr;
     auto close = [&] {
         if (!g) return;
-        g->diffs.reserve(asked.size());
+        const auto count = static_cast<std::size_t>(std::count(carried.begin(), carried.end(), 1));
+        if (!count) return;
+        g->diffs.reserve(count);
         for (std::size_t a = 0; a < asked.size(); ++a)
             if (carried[a]) g->diffs.push_back({asked[a], diffs[a]});
-        std::sort(ofGroup.begin(), ofGroup.end());
-        ofGroup.erase(std::unique(ofGroup.begin(), ofGroup.end()), ofGroup.end());
-        for (const std::string& period : ofGroup) {
-            const auto at = periods.find(period);
-            if (at != periods.end()) ++at->second;
-            else periods.emplace(period, 1);
-        }
     };
     std::vector<std::string> key(keyColumns.size());
     while (s.Step()) {
@@ -428,33 +427,38 @@ TJService::Analysis TJService::Aggregate(const Selection& selection, const std::
             g->key = key;
             g->unitPrice = s.Int(n + 5);
             if (withPrices) {
-                g->prices.reserve(asked.size());
                 for (std::size_t a = 0; a < asked.size(); ++a) {
                     const int column = n + 7 + static_cast<int>(a) * perAttr;
-                    if (!s.IsNull(column)) g->prices.push_back({asked[a], s.Int(column)});
+                    if (s.IsNull(column)) continue;
+                    if (g->prices.empty()) g->prices.reserve(asked.size() - a);
+                    g->prices.push_back({asked[a], s.Int(column)});
                 }
             }
             std::fill(diffs.begin(), diffs.end(), 0);
-            std::fill(carried.begin(), carried.end(), false);
-            ofGroup.clear();
+            std::fill(carried.begin(), carried.end(), 0);
         }
         const E4 plan = s.Int(n + 1);
         g->plan += plan;
         g->fact += s.Int(n + 2);
         g->isNew = g->isNew || s.Int(n + 3) != 0;
-        ofGroup.push_back(s.Text(n + 4));
+        std::string period = s.Text(n + 4);
+        const auto at = periods.find(period);
+        if (at == periods.end()) periods.emplace(std::move(period), PeriodCount{1, analysis.groups.size()});
+        else if (at->second.lastGroup != analysis.groups.size())
+            at->second = {at->second.groups + 1, analysis.groups.size()};
         for (std::size_t a = 0; a < asked.size(); ++a) {
             const int column = n + 6 + static_cast<int>(a) * perAttr;
             if (s.IsNull(column)) continue;
             diffs[a] += s.Int(column) - plan;
-            carried[a] = true;
+            carried[a] = 1;
         }
     }
     close();
     // By model, each model's groups (those of its one version) in the statement's order of their keys.
     std::stable_sort(analysis.groups.begin(), analysis.groups.end(),
                      [](const Group& a, const Group& b) { return a.ppid < b.ppid; });
-    analysis.periods.assign(periods.begin(), periods.end());
+    analysis.periods.reserve(periods.size());
+    for (auto& [period, count] : periods) analysis.periods.emplace_back(period, count.groups);
     return analysis;
 }
 
