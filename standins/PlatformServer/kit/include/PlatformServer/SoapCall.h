@@ -136,6 +136,25 @@ int BeginServing(struct soap* soap);
 // as after BeginServing.
 void BeginServingReadRequest(struct soap* soap);
 
+// The answer of an operation as the generated skeleton writes it: the header, then the response element `tag`.
+template <class Response>
+int SendResponse(struct soap* soap, Response& rs, const char* tag)
+{
+    soap->encodingStyle = nullptr;
+    soap_serializeheader(soap);
+    rs.soap_serialize(soap);
+    if (soap_begin_count(soap)) return soap->error;
+    if ((soap->mode & SOAP_IO_LENGTH) &&
+        (soap_envelope_begin_out(soap) || soap_putheader(soap) || soap_body_begin_out(soap) ||
+         rs.soap_put(soap, tag, "") || soap_body_end_out(soap) || soap_envelope_end_out(soap)))
+        return soap->error;
+    if (soap_end_count(soap) || soap_response(soap, SOAP_OK) || soap_envelope_begin_out(soap) || soap_putheader(soap) ||
+        soap_body_begin_out(soap) || rs.soap_put(soap, tag, "") || soap_body_end_out(soap) ||
+        soap_envelope_end_out(soap) || soap_end_send(soap))
+        return soap->error;
+    return soap_closesock(soap);
+}
+
 // Readies a reused context for the next call, and frees what the call left in it when it ends,
 // whichever way it ends (after a short call, the engine's per-message tables wait for the next call's begin
 // to sweep them).
@@ -279,8 +298,15 @@ private:
     std::atomic<std::size_t> overflowing_{0};
 };
 
+// A service's own reader of a request in its clients' layout (`envelope`, the body as the engine would read it): true
+// when it read the request and served the call on the service's context (begun with BeginServingReadRequest), false to
+// leave the request to the engine, before anything was read or answered.
 template <class Service>
-HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic, SignInThrottle* throttle = nullptr)
+using OwnReader = bool (*)(Service& service, std::string_view envelope);
+
+template <class Service>
+HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic, SignInThrottle* throttle = nullptr,
+                    OwnReader<Service> ownReader = nullptr)
 {
     SoapCall call;
     call.request = &request;
@@ -301,7 +327,8 @@ HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic, SignInThrott
     {
         ServingCall serving(service.soap, call);
         // One request: begin (answers a malformed envelope with a fault itself), then the operation.
-        if (BeginServing(service.soap) == SOAP_OK) {
+        const bool readOwn = ownReader && ownReader(service, envelope);
+        if (!readOwn && BeginServing(service.soap) == SOAP_OK) {
             // A long envelope's texts are never longer than it.
             if (call.releaseRead) RoomForTexts(service.soap, envelope.size());
             if (service.dispatch() != SOAP_OK && service.soap->error && service.soap->error < SOAP_STOP)
@@ -317,13 +344,15 @@ HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic, SignInThrott
 enum class Announced { No, Too };
 
 // The one registration of a SOAP service: POSTs to each of `paths` go through the generated skeleton `Service`
-// to the logic object `logic` (and `throttle`, for a service whose calls check a password).
+// to the logic object `logic` (and `throttle`, for a service whose calls check a password; `ownReader`, for one that
+// reads a request of its own).
 template <class Service>
 void RouteSoap(HttpServer& http, void* logic, std::initializer_list<const char*> paths,
-               Announced announced = Announced::No, SignInThrottle* throttle = nullptr)
+               Announced announced = Announced::No, SignInThrottle* throttle = nullptr,
+               OwnReader<Service> ownReader = nullptr)
 {
-    const HttpHandler handler = [logic, throttle](const HttpRequest& request) {
-        return ServeSoap<Service>(request, logic, throttle);
+    const HttpHandler handler = [logic, throttle, ownReader](const HttpRequest& request) {
+        return ServeSoap<Service>(request, logic, throttle, ownReader);
     };
     for (const char* path : paths) {
         if (announced == Announced::Too) RoutePublished(http, path, handler);
@@ -334,10 +363,11 @@ void RouteSoap(HttpServer& http, void* logic, std::initializer_list<const char*>
 // The start of a service half whose logic object is built on the store and the sessions and
 // answers one SOAP path with the generated skeleton `Service`.
 template <class Service, class Logic>
-std::shared_ptr<void> StartSoapService(const ServiceContext& context, const char* path)
+std::shared_ptr<void> StartSoapService(const ServiceContext& context, const char* path,
+                                       OwnReader<Service> ownReader = nullptr)
 {
     auto service = std::make_shared<Logic>(context.store, context.sessions);
-    RouteSoap<Service>(context.http, service.get(), {path});
+    RouteSoap<Service>(context.http, service.get(), {path}, Announced::No, nullptr, ownReader);
     return service;
 }
 

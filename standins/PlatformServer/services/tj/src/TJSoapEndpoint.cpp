@@ -3,6 +3,7 @@
 // UTF-8; the bill analysis' key, attributes, differences and price attributes go back in the ANSI
 // code page, which is how the client reads them.
 #include "BillAnswer.h"
+#include "BillRequest.h"
 #include "PlatformServer/SoapAlloc.h"
 #include "PlatformServer/SoapAnswer.h"
 #include "PlatformServer/SoapCall.h"
@@ -10,11 +11,48 @@
 #include "PlatformServer/WireText.h"
 #include "TJSoapTJWebServiceServiceSoapBindingService.h"
 
+namespace TJSoap {
+
+// The bill analysis' request in its clients' layout, read where it lies (ReadBillRequest) into the objects the engine
+// would make of it; the operation then runs and answers as when the engine read it. Any other envelope is the
+// engine's to read.
+bool ServeBillRequest(TJWebServiceServiceSoapBindingService& service, std::string_view envelope)
+{
+    platform_server::BillRequestTexts texts;
+    if (!platform_server::ReadBillRequest(envelope, texts)) return false;
+    struct soap* soap = service.soap;
+    platform_server::BeginServingReadRequest(soap);
+    std::vector<ns1__dimFilter> filters(texts.filters.size());
+    ns1__StartTJQDDEAnalysis rq;
+    rq.soap_default(soap);
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        auto& given = texts.filters[i];
+        ns1__dimFilter& filter = filters[i];
+        filter.soap_default(soap);
+        filter.contraintList = std::move(given.values);
+        filter.SDimName = given.name ? &*given.name : nullptr;
+        filter.SFilterMode = given.mode ? &*given.mode : nullptr;
+        rq.vDimFilter.push_back(&filter);
+    }
+    rq.strType = texts.type ? &*texts.type : nullptr;
+    rq.projAttr = std::move(texts.attrs);
+    ns1__StartTJQDDEAnalysisResponse rs;
+    rs.soap_default(soap);
+    // As the skeleton's dispatch ends: the answer, or a fault for an error short of a stop.
+    int status = soap->error = service.StartTJQDDEAnalysis(&rq, rs);
+    if (status == SOAP_OK) status = platform_server::SendResponse(soap, rs, "ns1:StartTJQDDEAnalysisResponse");
+    if (status != SOAP_OK && soap->error && soap->error < SOAP_STOP) soap_send_fault(soap);
+    return true;
+}
+
+}  // namespace TJSoap
+
 namespace platform_server {
 
 std::shared_ptr<void> StartTJService(const ServiceContext& context)
 {
-    return StartSoapService<TJSoap::TJWebServiceServiceSoapBindingService, TJService>(context, kTJServicePath);
+    return StartSoapService<TJSoap::TJWebServiceServiceSoapBindingService, TJService>(context, kTJServicePath,
+                                                                                      &TJSoap::ServeBillRequest);
 }
 
 }  // namespace platform_server

@@ -144,25 +144,6 @@ int AnswerBlock(struct soap* soap, Request* rq, Response& rs, Rtn* (*newRtn)(str
         });
 }
 
-// The answer of an operation as the generated skeleton writes it: the header, then the response element.
-template <class Response>
-int SendResponse(struct soap* soap, Response& rs, const char* tag)
-{
-    soap->encodingStyle = nullptr;
-    soap_serializeheader(soap);
-    rs.soap_serialize(soap);
-    if (soap_begin_count(soap)) return soap->error;
-    if ((soap->mode & SOAP_IO_LENGTH) &&
-        (soap_envelope_begin_out(soap) || soap_putheader(soap) || soap_body_begin_out(soap) ||
-         rs.soap_put(soap, tag, "") || soap_body_end_out(soap) || soap_envelope_end_out(soap)))
-        return soap->error;
-    if (soap_end_count(soap) || soap_response(soap, SOAP_OK) || soap_envelope_begin_out(soap) || soap_putheader(soap) ||
-        soap_body_begin_out(soap) || rs.soap_put(soap, tag, "") || soap_body_end_out(soap) ||
-        soap_envelope_end_out(soap) || soap_end_send(soap))
-        return soap->error;
-    return soap_closesock(soap);
-}
-
 // A block of the document or model-database service. In the clients' layout (BlockWire) its request is read here,
 // where it lies, and the operation runs on it and answers through the engine as when the engine read it; any other
 // request (another layout, a header, a compressed body, a malformed one) is served by the skeleton as before.
