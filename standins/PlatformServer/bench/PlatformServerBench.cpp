@@ -1622,6 +1622,20 @@ void MeasureBillAnalysis(const ServerTestKit::ServerProcess& server, const Targe
     else std::printf("  every civil model of 1001: calls failed\n");
 }
 
+// One client's calls one after another for `ms` milliseconds (a program's argument): the count of calls on the
+// standard output and 0, or 1 at the first failed call.
+int CallFor(void* client, bool (*call)(void*), const char* ms)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(std::atoi(ms));
+    long n = 0;
+    while (Clock::now() < end) {
+        if (!call(client)) return 1;
+        ++n;
+    }
+    std::printf("%ld\n", n);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -1673,14 +1687,7 @@ int main(int argc, char** argv)
         UserClient c(kClientMode, false);
         c.url = argv[2];
         c.cookieHeader = std::string("Cookie: ") + argv[3];
-        const auto end = Clock::now() + std::chrono::milliseconds(std::atoi(argv[4]));
-        long n = 0;
-        while (Clock::now() < end) {
-            if (!KeepAlive(&c)) return 1;
-            ++n;
-        }
-        std::printf("%ld\n", n);
-        return 0;
+        return CallFor(&c, KeepAlive, argv[4]);
     }
     // `--bill-client URL MS`: the bill analysis of series 1 by one kept-alive client signed in as admin at the server of
     // URL (its base, "http://127.0.0.1:PORT") for MS milliseconds, the count of analyses on the standard output (a
@@ -1690,14 +1697,7 @@ int main(int argc, char** argv)
         const std::string cookieHeader = SignIn(base + kUserPath);
         if (cookieHeader.empty()) return 1;
         TJClient c(base + kTJPath, cookieHeader, {"1"});
-        const auto end = Clock::now() + std::chrono::milliseconds(std::atoi(argv[3]));
-        long n = 0;
-        while (Clock::now() < end) {
-            if (!BillAnalysis(&c)) return 1;
-            ++n;
-        }
-        std::printf("%ld\n", n);
-        return 0;
+        return CallFor(&c, BillAnalysis, argv[3]);
     }
     // `--plain`: the plain gSOAP server alone, its port on the standard output (for a profiler).
     if (argc > 1 && std::string(argv[1]) == "--plain") RunPlainServer(STDOUT_FILENO, false);

@@ -55,12 +55,11 @@ std::string ClientEnvelope(Request& request)
     TJSoap::soap_serialize___ns1__StartTJQDDEAnalysis(soap, &call);
     EXPECT_EQ(soap_begin_count(soap), SOAP_OK);
     EXPECT_EQ(soap_end_count(soap), SOAP_OK);
-    const bool ok = soap_begin_send(soap) == SOAP_OK && soap_envelope_begin_out(soap) == SOAP_OK &&
-                    soap_putheader(soap) == SOAP_OK && soap_body_begin_out(soap) == SOAP_OK &&
-                    TJSoap::soap_put___ns1__StartTJQDDEAnalysis(soap, &call, "-ns1:StartTJQDDEAnalysis", "") ==
-                        SOAP_OK &&
-                    soap_body_end_out(soap) == SOAP_OK && soap_envelope_end_out(soap) == SOAP_OK &&
-                    soap_end_send(soap) == SOAP_OK;
+    const bool ok =
+        soap_begin_send(soap) == SOAP_OK && soap_envelope_begin_out(soap) == SOAP_OK &&
+        soap_putheader(soap) == SOAP_OK && soap_body_begin_out(soap) == SOAP_OK &&
+        TJSoap::soap_put___ns1__StartTJQDDEAnalysis(soap, &call, "-ns1:StartTJQDDEAnalysis", "") == SOAP_OK &&
+        soap_body_end_out(soap) == SOAP_OK && soap_envelope_end_out(soap) == SOAP_OK && soap_end_send(soap) == SOAP_OK;
     EXPECT_TRUE(ok) << soap->error;
     soap->os = nullptr;
     soap_destroy(soap);
@@ -141,9 +140,14 @@ TEST(BillRequest, TheClientsLayoutReadsAsTheEngineReadsItAndNothingElseIsTaken)
         {"nothing at all", Texts({}, std::nullopt, {}), true},
         {"markup the client writes as references",
          Texts({{{"1&amp;2", "a&b&", "<1>"}, "TJ_Meta", "<>"}}, "x>y\"'", {"C&B"}), true},
-        {"UTF-8 at its edges", Texts({{{"\xC2\x80", "\xEF\xBF\xBF", "\xEF\xBB\xBF" "1", "\xF0\x9F\x98\x80"}, "TJ_Proj",
-                                     "\xEF\xBF\xBD"}},
-                                   "\xE2\x80\xA8", {"\xF4\x8F\xBF\xBF"}),
+        {"UTF-8 at its edges",
+         Texts({{{"\xC2\x80", "\xEF\xBF\xBF",
+                  "\xEF\xBB\xBF"
+                  "1",
+                  "\xF0\x9F\x98\x80"},
+                 "TJ_Proj",
+                 "\xEF\xBF\xBD"}},
+               "\xE2\x80\xA8", {"\xF4\x8F\xBF\xBF"}),
          true},
         {"the add-in's attributes in GBK", Texts({{{"1"}, "TJ_Proj", "=="}}, "土建清单", {"\xC4\xBF\xB1\xEA", "CB"}),
          false},
