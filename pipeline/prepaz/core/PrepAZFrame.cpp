@@ -1,5 +1,6 @@
 #include "PrepAZFrame.h"
 
+#include "DrawingExport/BatchAhead.h"
 #include "EtlKit/HoopsQvg.h"
 #include "MainLogic.h"
 
@@ -27,8 +28,12 @@ const PrepCommon::FrameTexts kTexts = {
 CPrepAZFrame::CPrepAZFrame() : CPrepFrame(DISCIPLINE_AZ, kTexts), m_logic(std::make_unique<CMainLogic>())
 {
     // The common stage that follows on this worker takes SnapshotTool parked from here, loaded and its pictures'
-    // pixels made ready by the time the model's conversion hands it its line.
-    SetStartAhead(StartHoopsQvgAppAhead);
+    // pixels made ready by the time the model's conversion hands it its line, and PdfBatch, given its line by the
+    // drawing export's start ahead at the stage's beginning.
+    SetStartAhead([] {
+        StartHoopsQvgAppAhead();
+        PDF_EXT::KeepBatchProgramAhead();
+    });
     m_logic->SetTool(this);
     m_logic->KeepModelAfterRun(true);
 }

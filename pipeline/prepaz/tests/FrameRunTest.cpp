@@ -19,6 +19,7 @@
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "CommonKit/Digest.h"
 #include "CrunchHarness.h"
+#include "DrawingExport/BatchAhead.h"
 #include "EtlKit/HoopsQvg.h"
 #include "ItemVaultGen/InstalledTree.h"
 #include "ModelStory/InstallLibraries.h"
@@ -337,6 +338,21 @@ TEST_F(PrepAZFrameTest, TheRunParksTheSnapshotTheCommonStageKeeps)
         fs::path blocks;
         Preprocess(blocks);
     });
+}
+
+// ... and keeps PdfBatch parked for the common stage's drawing export, whose start ahead takes it (DrawingExport's
+// tests); a worker without that export ends it unseen.
+TEST_F(PrepAZFrameTest, TheRunKeepsPdfBatchForTheDrawingExport)
+{
+    const std::wstring batch = PDF_EXT::BatchProgramPath().GetString();
+    ASSERT_TRUE(os::PathExists(batch.c_str()));
+    os::process::TakeAhead(batch);  // one an earlier test left is ended
+    ASSERT_FALSE(os::process::IsKeptAhead(batch));
+    fs::path blocks;
+    ASSERT_NO_FATAL_FAILURE(Preprocess(blocks));
+    EXPECT_TRUE(os::process::IsKeptAhead(batch));
+    os::process::TakeAhead(batch);
+    EXPECT_FALSE(os::process::IsKeptAhead(batch));
 }
 
 // The chain: the package's blocks through SplitAZ as the worker hands them on (the block file's

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "DrawingExport/BatchAhead.h"
 #include "EtlKit/HoopsQvg.h"
 #include "Journal/QXLog.h"
 #include "MainLogic.h"
@@ -46,11 +47,16 @@ void CPrepTJFrame::PauseAndWait()
 
 // The common stage that follows on this worker takes SnapshotTool parked from here (its own start ahead finds
 // one kept): loaded and its pictures' pixels made ready by the time the model's conversion hands it its line.
-// A worker that gets no common stage ends it unseen with itself.
+// PdfBatch is kept parked after it the same way, for the common stage's drawing export (its start ahead takes it
+// and gives it its line at the model step): its loader runs beside this run instead of beside the model step.
+// A worker that gets no common stage ends them unseen with itself.
 void CPrepTJFrame::StartSnapshotAhead()
 {
     try {
-        m_snapshotAhead = std::thread(StartHoopsQvgAppAhead);
+        m_snapshotAhead = std::thread([] {
+            StartHoopsQvgAppAhead();
+            PDF_EXT::KeepBatchProgramAhead();
+        });
     } catch (const std::system_error&) {}  // no thread to be had: the common stage starts its program itself
 }
 

@@ -13,6 +13,7 @@
 
 #include "CommonKit/Digest.h"
 #include "CrunchHarness.h"
+#include "DrawingExport/BatchAhead.h"
 #include "ModuleTestKit/DemoServer.h"
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "ModuleTestKit/PreprocessRun.h"
@@ -168,6 +169,25 @@ TEST_F(PrepTJFrameTest, TheRunParksTheSnapshotTheCommonStageKeeps)
         ASSERT_TRUE(prep.Run(dispatch_, ret));
         ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
     });
+}
+
+// ... and keeps PdfBatch parked for the common stage's drawing export, whose start ahead takes it (DrawingExport's
+// tests); a worker without that export ends it unseen.
+TEST_F(PrepTJFrameTest, TheRunKeepsPdfBatchForTheDrawingExport)
+{
+    Register(dispatch_.projKey);
+    const std::wstring batch = PDF_EXT::BatchProgramPath().GetString();
+    ASSERT_TRUE(os::PathExists(batch.c_str()));
+    os::process::TakeAhead(batch);  // one an earlier test left is ended
+    ASSERT_FALSE(os::process::IsKeptAhead(batch));
+    ModuleTestKit::ModuleRun prep(L"PrepTJ.dll");
+    ASSERT_TRUE(prep.Ok()) << prep.Error();
+    tagProcessRet ret;
+    ASSERT_TRUE(prep.Run(dispatch_, ret));
+    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_TRUE(os::process::IsKeptAhead(batch));
+    os::process::TakeAhead(batch);
+    EXPECT_FALSE(os::process::IsKeptAhead(batch));
 }
 
 TEST_F(PrepTJFrameTest, FailuresWithoutKindReportTheDefaultCode)

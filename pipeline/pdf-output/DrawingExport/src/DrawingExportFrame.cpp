@@ -250,6 +250,9 @@ bool CDrawingExportFrame::Export()
                 uploads.Add(result.get(), WorkFolder() + FromGbk(result->pdfFilename));
         };
         const std::string folder = Gbk(WorkFolder());
+        // Held, the drawings are made ahead of the export's turn beside the caller's own work (the snapshot, the
+        // uploads): they go behind it.
+        PdfWriterAPI::ConvertBehindOtherWork(m_writeGate != nullptr);
         if (m_previous.empty()) {
             PdfWriterAPI::TransformAllHsfTo2dPdf(folder, folder, m_results, made);
         } else {

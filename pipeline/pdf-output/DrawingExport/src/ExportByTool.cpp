@@ -2,9 +2,9 @@
 #include <cstring>
 #include <system_error>
 
+#include "DrawingExport/BatchAhead.h"
 #include "DrawingExport/BatchChannel.h"
 #include "DrawingExportFrame.h"
-#include "ServerPaths/ServerPaths.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -14,7 +14,6 @@ namespace {
 constexpr int kStartCheckMs = 600;
 constexpr int kWaitPeriodMs = 3000;
 constexpr int kExtractServer = 1;
-constexpr const wchar_t* kProgram = L"/PdfBatch";
 
 // The leading decimal digits of the result text; 0 without any.
 long long Digits(const std::string& text)
@@ -59,11 +58,7 @@ void CDrawingExportFrame::JoinReaper()
     if (m_reaper.joinable()) m_reaper.join();
 }
 
-CString CDrawingExportFrame::BatchProgram() const
-{
-    const CString base = GetServerPaths()->GetBaseFolder();
-    return base + (base.Right(1) == L"/" ? kProgram + 1 : kProgram);
-}
+CString CDrawingExportFrame::BatchProgram() const { return BatchProgramPath(); }
 
 bool CDrawingExportFrame::MakeBatchChannel(int agentId, const CString& projectKey, const CString& workDir,
                                            CString& argument)
@@ -120,6 +115,9 @@ void CDrawingExportFrame::StartAheadHere(int agentId, const CString& projectKey,
 {
     ShutEarlyBatch();
     const CString program = BatchProgram();
+    // The program kept parked by an earlier stage of this worker (KeepBatchProgramAhead), if any: its loader has
+    // run. Not taken on (the export not enabled, the program gone), it ends unseen here.
+    os::process::AheadStart kept = os::process::TakeAhead(program.GetString());
     if (!EnabledFor(agentId) || !os::PathExists(program)) return;
     JoinReaper();
     CloseBatchHandles();
@@ -130,7 +128,7 @@ void CDrawingExportFrame::StartAheadHere(int agentId, const CString& projectKey,
         StoreGate(m_mapping->Data(), kGateHeld);
         os::process::StartLine line;
         line.args = {argument.GetString()};
-        if (os::process::AheadStart(program.GetString()).Go(line, m_batch)) {
+        if (kept.Go(line, m_batch)) {
             m_early = true;
             m_earlyAgent = agentId;
             m_earlyKey = projectKey;
@@ -139,9 +137,10 @@ void CDrawingExportFrame::StartAheadHere(int agentId, const CString& projectKey,
         }
         m_batch = 0;
     }
-    // Without its channel it is only parked, and its line comes at the export.
+    // Without its channel it is only parked (the kept one, if Go has not used it), and its line comes at the export.
     CloseBatchHandles();
-    m_ahead.Park(program.GetString());
+    if (kept.IsParked()) m_ahead = std::move(kept);
+    else m_ahead.Park(program.GetString());
 }
 
 void CDrawingExportFrame::ShutEarlyBatch()
@@ -191,7 +190,9 @@ bool CDrawingExportFrame::ExportByTool()
         CString argument;
         if (!MakeBatchChannel(m_agentId, m_projectKey, m_workDir, argument)) return false;
         const CString program = BatchProgram();
-        if (ahead.Program() != program.GetString()) ahead = os::process::AheadStart(program.GetString());
+        // Else the one kept by an earlier stage of this worker (KeepBatchProgramAhead), or a fresh start.
+        if (!ahead.IsParked() || ahead.Program() != program.GetString())
+            ahead = os::process::TakeAhead(program.GetString());
         os::process::StartLine line;
         line.args = {argument.GetString()};
         if (!ahead.Go(line, m_batch)) {

@@ -69,6 +69,13 @@ protected:
         ASSERT_TRUE(fs::copy_file(TestKit::InstallTree::BuildDir() + "PdfBatch", tree_.ExeDir() + "PdfBatch"));
         std::ofstream(tree_.ExeDir() + "ExportPDFDefault.ini") << "[Export]\r\nExportPDF=1\r\n";
     }
+    // The scripted batch program in PdfBatch's place, and the work folder `work`.
+    void UseTheScriptedBatchProgram(const std::string& work)
+    {
+        fs::create_directories(work);
+        ASSERT_TRUE(fs::copy_file(TestKit::InstallTree::BuildDir() + "DrawingExportScriptedBatch",
+                                  tree_.ExeDir() + "PdfBatch"));
+    }
     static ServerTestKit::ServerProcess* server_;
     TestKit::InstallTree tree_{"kvx-drawing-export"};
     std::string key_;
@@ -207,9 +214,7 @@ TEST_F(DrawingExportTool, AnExportRightAfterAnotherHasAChannelOfItsOwn)
 TEST_F(DrawingExportTool, ABatchProgramStartedAheadRunsOnlyWithTheExportsLine)
 {
     const std::string work = tree_.Root() + "work/";
-    fs::create_directories(work);
-    ASSERT_TRUE(
-        fs::copy_file(TestKit::InstallTree::BuildDir() + "DrawingExportScriptedBatch", tree_.ExeDir() + "PdfBatch"));
+    ASSERT_NO_FATAL_FAILURE(UseTheScriptedBatchProgram(work));
     struct Case {
         const char* name;
         const char* ahead;
@@ -243,6 +248,50 @@ TEST_F(DrawingExportTool, ABatchProgramStartedAheadRunsOnlyWithTheExportsLine)
         }
         // A parked program outlives the probe by its loader's time at most: its start line would come then.
         if (!c.result) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(fs::exists(starts) ? ReadAll(starts) : std::string(), c.starts);
+    }
+    fs::remove(tree_.ExeDir() + "ExportPDFDefault.ini");
+}
+
+// PdfBatch kept parked by an earlier stage of the worker (its preprocessing) is the process the export's start
+// ahead gives its line to, or the export itself where nothing started ahead: it starts once, parked before its
+// line. Taken and dropped, it has ended by the drop's return; where the export is not enabled it is ended and the
+// export starts its program afresh.
+TEST_F(DrawingExportTool, ABatchProgramKeptByAnEarlierStageIsTheOneThatRuns)
+{
+    const std::string work = tree_.Root() + "work/";
+    ASSERT_NO_FATAL_FAILURE(UseTheScriptedBatchProgram(work));
+    struct Case {
+        const char* name;
+        bool enabled;
+        const char* ahead;   // PROBE_AHEAD, or none
+        const char* result;  // the probe's answer; none after a drop
+        const char* starts;  // the scripted program's start lines
+    };
+    const Case cases[] = {
+        {"kept, then given the line ahead", true, "early", "1", "argc=2 cmdline=1\n"},
+        {"kept, then the export without a start ahead", true, nullptr, "1", "argc=2 cmdline=1\n"},
+        {"kept, given the line ahead and dropped", true, "early-drop", nullptr, "argc=2 cmdline=1\n"},
+        {"kept, the export not enabled", false, "early", "1", "argc=2 cmdline=2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string starts = tree_.Root() + "starts.log";
+        fs::remove(starts);
+        fs::remove(tree_.ExeDir() + "ExportPDFDefault.ini");
+        if (c.enabled) std::ofstream(tree_.ExeDir() + "ExportPDFDefault.ini") << "[Export]\r\nExportPDF=1\r\n";
+        std::vector<std::string> env = {"PROBE_KEEP=1", "SCRIPTED_BATCH_RESULT=1", "SCRIPTED_BATCH_STARTS=" + starts,
+                                        "PROBE_COUNT_AFTER_DROP=1"};
+        if (c.ahead) env.push_back(std::string("PROBE_AHEAD=") + c.ahead);
+        const auto values = Probe({"bytool", "1", key_, work, server_->BaseUrl()}, env);
+        if (c.result) {
+            EXPECT_EQ(values.at("result"), c.result);
+        } else {
+            EXPECT_EQ(values.at("export"), "none");
+            EXPECT_EQ(values.at("batches"), "0") << "a program still there after the drop";
+        }
+        // A program left parked at the probe's end would end unseen, within its loader's time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_EQ(fs::exists(starts) ? ReadAll(starts) : std::string(), c.starts);
     }
     fs::remove(tree_.ExeDir() + "ExportPDFDefault.ini");

@@ -1,5 +1,8 @@
 #include "PdfWriter/PdfWriterAPI.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <future>
@@ -31,6 +34,8 @@ void Keep(std::vector<std::shared_ptr<OutputPdfInf>>& results, const OutputPdfIn
 // their uploads' name calls then taking turns after the last.
 constexpr size_t kMostFloorsAtOnce = 2;
 std::atomic<bool> g_oneAtATime{false};
+std::atomic<bool> g_behind{false};
+constexpr int kBehindNice = 10;
 
 size_t FloorsAtOnce(size_t floors) { return std::min(floors, g_oneAtATime ? size_t(1) : kMostFloorsAtOnce); }
 
@@ -57,6 +62,9 @@ void ConvertFloors(const std::vector<Floor>& floors, const std::string& outFolde
     for (auto& p : promises) done.push_back(p.get_future());
     std::atomic<size_t> next{0};
     const auto work = [&] {
+        // Behind other work: this thread's own priority (and that of the threads it makes, the text library's).
+        if (g_behind && ::getpriority(PRIO_PROCESS, id_t(::gettid())) < kBehindNice)
+            ::setpriority(PRIO_PROCESS, id_t(::gettid()), kBehindNice);
         for (size_t i; (i = next.fetch_add(1)) < floors.size();) {
             try {
                 Done d;
@@ -139,6 +147,7 @@ int PdfWriterAPI::InitJournal()
 }
 
 void PdfWriterAPI::ConvertOneFloorAtATime(bool one) { pdf_writer::g_oneAtATime = one; }
+void PdfWriterAPI::ConvertBehindOtherWork(bool behind) { pdf_writer::g_behind = behind; }
 
 void PdfWriterAPI::TransformAllHsfTo2dPdf(std::string sourceFolder, std::string outFolder,
                                           std::vector<std::shared_ptr<OutputPdfInf>>& results)

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 
 #include "PdfWriter/PdfWriterAPI.h"
 #include "PdfWriterTestKit.h"
@@ -168,6 +173,50 @@ TEST_F(FloorBatch, OneFloorAtATimeUntilLetGoAtAResult)
         PdfWriterAPI::ConvertOneFloorAtATime(false);
     });
     EXPECT_EQ(seen, (std::vector<std::string>{"A.pdf:", "B.pdf:C.pdf", "C.pdf:"}));
+}
+
+namespace {
+// The nice values of this process's threads but the calling one's.
+std::multiset<int> OtherThreadsNice()
+{
+    std::multiset<int> nice;
+    const std::string self = std::to_string(::gettid());
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        if (task.path().filename() == self) continue;
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        std::string field;
+        for (int i = 3; i <= 19 && rest >> field; ++i)
+            if (i == 19) nice.insert(std::stoi(field));
+    }
+    return nice;
+}
+}  // namespace
+
+// Behind other work, a batch's converting threads run at nice 10 (the caller's thread as it was); otherwise at the
+// caller's priority. Seen at the first (small) floor's result, while the second thread converts a big floor.
+TEST_F(FloorBatch, ConvertingThreadsGoBehindOtherWorkWhileAsked)
+{
+    BigFloor(Src() + "/B.hsf", 40000);
+    Floor("A.hsf");
+    const int callerNice = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+    ASSERT_LT(callerNice, 10);
+    for (const bool behind : {false, true}) {
+        SCOPED_TRACE(behind ? "behind" : "not behind");
+        PdfWriterAPI::ConvertBehindOtherWork(behind);
+        std::multiset<int> seen;
+        Results results;
+        PdfWriterAPI::TransformAllHsfTo2dPdf(Gbk(Src()), Gbk(Out()), results,
+                                             [&](const std::shared_ptr<OutputPdfInf>& r) {
+                                                 if (r->pdfFilename == "A.pdf") seen = OtherThreadsNice();
+                                             });
+        PdfWriterAPI::ConvertBehindOtherWork(false);
+        ASSERT_EQ(results.size(), 2u);
+        EXPECT_EQ(seen.count(10) > 0, behind) << "the thread on the big floor";
+        EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(::gettid())), callerNice);
+    }
 }
 
 // The drawings and metafiles of a batch are the same bytes whether its floors are converted one at a time or two at

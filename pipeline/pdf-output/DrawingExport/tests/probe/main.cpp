@@ -12,6 +12,8 @@
 // an export. PROBE_WAIT_FOR=path: after that start, the probe waits
 // until that file is there (at most 60 s), and says whether it came (waited=1). PROBE_COUNT_AFTER_DROP=1: 100 ms
 // after a drop, the batch programs of this probe's still there (batches=N).
+// PROBE_KEEP=1: first of all the batch program is kept parked, as an earlier stage of a worker keeps it
+// (KeepBatchProgramAhead).
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include <thread>
 
 #include "CommonKit/Digest.h"
+#include "DrawingExport/BatchAhead.h"
 #include "DrawingExport/IDrawingExport.h"
 #include "SvcExtract/ExtractServices.h"
 #include "os/TextCodec.h"
@@ -53,6 +56,8 @@ int OwnBatchPrograms()
 int main(int argc, char** argv)
 {
     if (argc < 3) return 2;
+    if (const char* keep = std::getenv("PROBE_KEEP"); keep && std::string(keep) == "1")
+        PDF_EXT::KeepBatchProgramAhead();
     const std::string what = argv[1];
     PDF_EXT::IDrawingExport* exporter = GetDrawingExportTool();
     exporter->SetProjectId(std::atoi(argv[2]));

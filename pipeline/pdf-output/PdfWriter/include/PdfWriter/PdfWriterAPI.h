@@ -64,6 +64,9 @@ public:
     // A batch converts its floors one at a time while this is set (two at once otherwise), for a batch that must
     // leave the machine's cores to other work; a batch under way takes a change at its next result.
     static void ConvertOneFloorAtATime(bool one);
+    // A batch's converting threads run behind the machine's other work (nice 10) while this is set, for a batch made
+    // ahead of its turn beside work that is on its caller's path; a thread keeps that priority to its end.
+    static void ConvertBehindOtherWork(bool behind);
     // Every floor of the folder by name, a result each.
     static void TransformAllHsfTo2dPdf(std::string sourceFolder, std::string outFolder,
                                        std::vector<std::shared_ptr<OutputPdfInf>>& results);
