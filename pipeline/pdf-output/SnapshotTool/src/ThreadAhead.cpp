@@ -12,13 +12,21 @@ ThreadAhead::ThreadAhead()
             std::function<void()> work;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                handed_.wait(lock, [this] { return given_ || ending_; });
+                waiting_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [this] { return given_ || ending_; });
+                waiting_ = false;
                 if (!given_) return;
                 work = std::move(work_);
             }
             work();
         });
-    } catch (const std::system_error&) {}  // no thread: the work is left to the caller
+    } catch (const std::system_error&) {
+        return;  // no thread: Run refuses the work
+    }
+    // The maker waits here, so the thread runs on its processor at once and gets to its wait.
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return waiting_; });
 }
 
 ThreadAhead::~ThreadAhead()
@@ -27,8 +35,8 @@ ThreadAhead::~ThreadAhead()
         std::lock_guard<std::mutex> lock(mutex_);
         ending_ = true;
     }
-    handed_.notify_one();
-    Join();
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
 }
 
 bool ThreadAhead::Run(std::function<void()> work)
@@ -40,7 +48,7 @@ bool ThreadAhead::Run(std::function<void()> work)
         work_ = std::move(work);
         given_ = true;
     }
-    handed_.notify_one();
+    changed_.notify_all();
     return true;
 }
 
@@ -48,9 +56,15 @@ void ThreadAhead::Join()
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!given_ && !ending_) return;  // no work: nothing to wait for
+        if (!given_) return;  // no work: nothing to wait for
     }
     if (thread_.joinable()) thread_.join();
+}
+
+bool ThreadAhead::Waiting()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waiting_;
 }
 
 }  // namespace SnapshotTool

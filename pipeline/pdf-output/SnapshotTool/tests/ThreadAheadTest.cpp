@@ -18,8 +18,8 @@ size_t Threads()
 
 }  // namespace
 
-// The work runs on the thread the object started, which it is handed to: no thread is started for it. Join waits
-// for its end; a second piece of work is refused.
+// The work runs on the thread the object made, which it is handed to: no thread is started for it. Join waits for
+// its end; a second piece of work is refused.
 TEST(ThreadAhead, TheWorkRunsOnTheThreadStartedAheadAndHandingItStartsNone)
 {
     const size_t before = Threads();
@@ -37,6 +37,17 @@ TEST(ThreadAhead, TheWorkRunsOnTheThreadStartedAheadAndHandingItStartsNone)
     EXPECT_NE(ranOn, std::this_thread::get_id());
     EXPECT_EQ(during, before + 1) << "a thread was started for the work";
     EXPECT_FALSE(ahead.Run([] {})) << "a second piece of work";
+}
+
+// Made, its thread has run and waits for the work when the constructor returns (a thread just made had not run
+// yet), and no longer once the work is handed.
+TEST(ThreadAhead, ItsThreadWaitsForTheWorkOnceMade)
+{
+    SnapshotTool::ThreadAhead ahead;
+    EXPECT_TRUE(ahead.Waiting());
+    ASSERT_TRUE(ahead.Run([] {}));
+    ahead.Join();
+    EXPECT_FALSE(ahead.Waiting());
 }
 
 // Without work, Join returns at once and the thread ends with its object.
