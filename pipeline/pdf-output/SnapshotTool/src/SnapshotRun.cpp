@@ -11,6 +11,7 @@
 
 #include "ComponentSummary.h"
 #include "HoopsQvgHideDlg.h"
+#include "ThreadAhead.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -62,26 +63,33 @@ void SaveWithLines(const SnapshotPicture& p, Save save)
 
 // One picture drawn beside the others on a view of its own: the model loaded into it from the same file at
 // once (beside the first view's load and walk), then, once the walk is done, the walk's elements hidden and
-// the picture saved, on a thread of its own. The pictures read the model alone and write their own files,
-// so the picture is the same bytes as when the pictures took turns on one view. Without its view, its
-// thread or its load it is not saved, and the caller draws it on the first view as before.
+// the picture saved, on the thread started ahead where one is given (ThreadAhead), else on a thread of its own.
+// The pictures read the model alone and write their own files, so the picture is the same bytes as when the
+// pictures took turns on one view. Without its view, its thread or its load it is not saved, and the caller
+// draws it on the first view as before.
 class PictureBeside {
 public:
     PictureBeside(QVSG::IGIDirector& director, const SnapshotPicture& picture, const std::string& modelGbk,
-                  const CString& folder)
-        : director_(director), picture_(picture), view_(director.CreateView(dialog_.Window(), 0))
+                  const CString& folder, ThreadAhead* ahead)
+        : director_(director), picture_(picture), view_(director.CreateView(dialog_.Window(), 0)),
+          walkedFuture_(walked_.get_future())
     {
         if (!view_) return;
+        const auto draw = [this, modelGbk, folder] {
+            const bool loaded = view_->GetDocument()->GetLoader()->Load(modelGbk.c_str(), 0);
+            const std::vector<CString>* hidden = walkedFuture_.get();
+            if (!loaded || !hidden) return;
+            HideElements(*view_, *hidden);
+            SetUpRenderer(*view_);
+            SavePicture(*view_, dialog_, picture_, folder);
+            saved_ = true;
+        };
+        if (ahead && ahead->Run(draw)) {
+            ahead_ = ahead;
+            return;
+        }
         try {
-            thread_ = std::thread([this, modelGbk, folder, walked = walked_.get_future()]() mutable {
-                const bool loaded = view_->GetDocument()->GetLoader()->Load(modelGbk.c_str(), 0);
-                const std::vector<CString>* hidden = walked.get();
-                if (!loaded || !hidden) return;
-                HideElements(*view_, *hidden);
-                SetUpRenderer(*view_);
-                SavePicture(*view_, dialog_, picture_, folder);
-                saved_ = true;
-            });
+            thread_ = std::thread(draw);
         } catch (const std::system_error&) {}
     }
     PictureBeside(const PictureBeside&) = delete;
@@ -90,7 +98,7 @@ public:
     ~PictureBeside()
     {
         Answer(nullptr);
-        if (thread_.joinable()) thread_.join();
+        Join();
         if (view_) director_.ReleaseView(view_);
     }
     // The walk is done: its hidden elements (kept by the caller until Saved), the picture drawn.
@@ -98,12 +106,17 @@ public:
     // Waits for the picture; true when it was saved.
     bool Saved()
     {
-        if (thread_.joinable()) thread_.join();
+        Join();
         return saved_;
     }
     const SnapshotPicture& Picture() const { return picture_; }
 
 private:
+    void Join()
+    {
+        if (ahead_) ahead_->Join();
+        else if (thread_.joinable()) thread_.join();
+    }
     void Answer(const std::vector<CString>* hidden)
     {
         if (answered_) return;
@@ -116,14 +129,17 @@ private:
     CHoopsQvgHideDlg dialog_;
     QVSG::IView* view_;
     std::promise<const std::vector<CString>*> walked_;
+    std::future<const std::vector<CString>*> walkedFuture_;  // the drawing's
     bool answered_ = false;
-    bool saved_ = false;  // written by the thread, read after its join
-    std::thread thread_;  // last: started once the rest is made
+    bool saved_ = false;            // written by the drawing, read after its join
+    ThreadAhead* ahead_ = nullptr;  // the thread drawing it, where it was handed to one started ahead
+    std::thread thread_;            // else its own: last, started once the rest is made
 };
 
 }  // namespace
 
-bool RunSnapshot(const CString& modelPath, int epid, int ppid, const std::function<void(bool ok)>& answer)
+bool RunSnapshot(const CString& modelPath, int epid, int ppid, const std::function<void(bool ok)>& answer,
+                 ThreadAhead* ahead)
 {
     CHoopsQvgHideDlg dialog;
     QVSG::IGIDirector* director = GetIGIDirector();
@@ -140,7 +156,8 @@ bool RunSnapshot(const CString& modelPath, int epid, int ppid, const std::functi
         // Every picture but the first beside it, from the walk's end on (the summaries meanwhile).
         std::vector<std::unique_ptr<PictureBeside>> beside;
         for (size_t i = 1; i < std::size(kSnapshotPictures); ++i)
-            beside.push_back(std::make_unique<PictureBeside>(*director, kSnapshotPictures[i], modelGbk, folder));
+            beside.push_back(std::make_unique<PictureBeside>(*director, kSnapshotPictures[i], modelGbk, folder,
+                                                             i == 1 ? ahead : nullptr));
         view->GetDocument()->GetLoader()->Load(modelGbk.c_str(), 0);
         SetUpRenderer(*view);
         ok = TraverseComponents(*view, folder, epid, ppid, &hidden, [&] {

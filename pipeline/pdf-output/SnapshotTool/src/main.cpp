@@ -6,6 +6,7 @@
 #endif
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "EtlKit/HoopsQvg.h"
 #include "SceneKit/ScenePainter.h"
 #include "SnapshotRun.h"
+#include "ThreadAhead.h"
 #include "os/NamedLock.h"
 #include "os/Process.h"
 #include "os/TextCodec.h"
@@ -88,10 +90,12 @@ private:
 // SnapshotTool <epid> <ppid> <model.qvg> [no-mutex]
 int main(int argc, char** argv)
 {
-    // The memory it frees kept and its pictures made ready while, started ahead by the snapshot's runner, it waits
-    // here for its line.
+    // The memory it frees kept, its pictures made ready and the large picture's thread started while, started ahead
+    // by the snapshot's runner, it waits here for its line.
     KeepFreedMemory();
     PicturesReady ready;
+    std::optional<SnapshotTool::ThreadAhead> pictureThread;
+    if (os::process::StartedAhead()) pictureThread.emplace();
     os::process::TakeAheadLine(argc, argv);
     ready.LineTaken();
     // The design's answer to a short command line is its two lines and 0 (below); "--help" alone gets the usage.
@@ -114,7 +118,7 @@ int main(int argc, char** argv)
         Say("mutex error");
         return 0;
     }
-    SnapshotTool::RunSnapshot(model, epid, ppid, Answer);
+    SnapshotTool::RunSnapshot(model, epid, ppid, Answer, pictureThread ? &*pictureThread : nullptr);
     if (useLock) lock.Release();
     return 0;
 }

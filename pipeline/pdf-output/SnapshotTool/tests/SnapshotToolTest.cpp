@@ -346,14 +346,15 @@ bool SnapshotChildrenEnd()
 }  // namespace
 
 // SnapshotTool started ahead is parked until the run hands it its line: the run's files are those of a fresh
-// start. Dropped, it ends without a run.
+// start, its pictures too (the large one drawn on the thread it started while it waited). Dropped, it ends without
+// a run.
 TEST_F(SnapshotTool, AProgramStartedAheadRunsWithTheRunsLineOrEndsWhenDropped)
 {
     const std::string tree = Dir() + "fx/tj/tree/";
     StHoopsCvtOut cvt;
     ASSERT_NO_FATAL_FAILURE(ConvertFixture(cvt));
     CString message;
-    std::string regions[2];
+    std::vector<std::string> files[2];  // the regions' summary and the two pictures of each run
     for (const bool ahead : {false, true}) {
         SCOPED_TRACE(ahead ? "started ahead" : "fresh");
         if (ahead) {
@@ -364,11 +365,14 @@ TEST_F(SnapshotTool, AProgramStartedAheadRunsWithTheRunsLineOrEndsWhenDropped)
         StHoopsAppOut app;
         ASSERT_TRUE(RunHoopsQvgApp({cvt.strGraphicsPath, L"1001", 12}, app, false, true, message))
             << os::text::ToUtf8(message);
-        regions[ahead ? 1 : 0] = ReadAll(tree + "comp.region");
+        for (const char* name : {"comp.region", "small.png", "big.png"}) {
+            files[ahead ? 1 : 0].push_back(ReadAll(tree + name));
+            fs::remove(tree + name);
+        }
         DropHoopsQvgAppAhead();  // taken by the run: nothing to end
     }
-    EXPECT_FALSE(regions[0].empty());
-    EXPECT_EQ(regions[1], regions[0]);
+    for (const std::string& file : files[0]) EXPECT_FALSE(file.empty());
+    EXPECT_EQ(files[1], files[0]);
 
     ASSERT_TRUE(SnapshotChildrenEnd());
     StartHoopsQvgAppAhead();
