@@ -75,6 +75,8 @@ TEST(BlockText, Numbers)
     EXPECT_EQ(IntText(-3), L"-3");
     EXPECT_EQ(IntText(0), L"0");
     EXPECT_EQ(IntText(2147483647), L"2147483647");
+    for (int value : {-2147483647 - 1, -10, -9, 9, 10, 99, 100, 1000000})
+        EXPECT_EQ(IntText(value), CString(std::to_wstring(value))) << value;
 }
 
 TEST(BlockText, SplitFloorText)

@@ -46,24 +46,28 @@ bool CGJProcessFrame::Upload3DFiles()
     const CString tag = AbsolutePath(m_data.tagModelFile);
     const DimsCommon::ModelFileTools& tools = Tools().dims.model;
     // The conversions read the files the uploads before them send, the snapshot the converted ones: they
-    // run one after the other beside the uploads (the annotation model's, the model's, its snapshot),
-    // each as soon as the one before has succeeded, and each answers at its place in the step. Each is
-    // declared before the run that starts it (and what that run calls), so it is waited for after it.
+    // run beside the uploads, the project model's conversion first and, as soon as it has succeeded, its
+    // snapshot (SnapshotTool's work) beside the annotation model's conversion (one conversion at a time),
+    // and each answers at its place in the step. Each is declared before the run that starts it (and
+    // what that run calls), so it is waited for after it.
     std::optional<DimsCommon::SnapshotBeside> snapshot;
-    std::optional<DimsCommon::ConvertBeside> convert;
-    const auto convertModel = [&] {
-        convert.emplace(tools.convert, StHoopsCvtIn{model, section, m_projectMd5},
-                        DimsCommon::SnapshotAfter(snapshot, tools.snapshot, m_enterpriseId, m_projectId));
-    };
     std::optional<DimsCommon::ConvertBeside> tagConvert;
-    if (FileExists(tag))
-        tagConvert.emplace(tools.convert, StHoopsCvtIn{tag, CString(), L"tag"},
-                           [&](const StHoopsCvtOut&) { convertModel(); });
-    else convertModel();
+    const bool hasTag = FileExists(tag);
+    const auto convertTag = [&] { tagConvert.emplace(tools.convert, StHoopsCvtIn{tag, CString(), L"tag"}); };
+    const auto snapshotAfter = DimsCommon::SnapshotAfter(snapshot, tools.snapshot, m_enterpriseId, m_projectId);
+    DimsCommon::ConvertBeside convert(tools.convert, StHoopsCvtIn{model, section, m_projectMd5},
+                                      [&](const StHoopsCvtOut& out) {
+                                          snapshotAfter(out);
+                                          if (hasTag) convertTag();
+                                      });
     if (!UploadFile(model, DimsCommon::kOldModel, message)) return ModelError(message);
     if (FileExists(section) && !UploadFile(section, DimsCommon::kSectionModel, message)) return ModelError(message);
 
-    if (tagConvert) {
+    if (hasTag) {
+        // The project model's run (and what it started) is over before the annotation model's is looked
+        // at; where it failed, the annotation model's conversion runs at its turn.
+        convert.Wait();
+        if (!tagConvert) convertTag();
         StHoopsCvtOut out;
         if (!Convert(*tagConvert, out)) return false;
         if (!UploadFile(tag, DimsCommon::kTagModel, message) ||
@@ -72,8 +76,7 @@ bool CGJProcessFrame::Upload3DFiles()
     }
 
     StHoopsCvtOut converted;
-    if (!convert) return ModelError(L"升级新格式三维文件失败:");
-    if (!Convert(*convert, converted)) return false;
+    if (!Convert(convert, converted)) return false;
     if (!UploadFile(converted.strNewModelPath, DimsCommon::kNewModel, message) ||
         !UploadFile(converted.strGraphicsPath, DimsCommon::kModelGraphics, message))
         return ModelError(message);

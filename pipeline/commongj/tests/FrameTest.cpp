@@ -35,18 +35,19 @@ TEST_F(CommonGJFrame, AFullRunAndAnUnchangedSecondRun)
 {
     CGJProcessFrame frame;
     const GjLog log;
-    // The runs follow one another beside the uploads, each as soon as the one before has succeeded: the
-    // annotation model's conversion beside the model's upload, the model's conversion beside the section
-    // model's, the snapshot beside the annotation model's (all before their turns); the uploads and
-    // lines keep their order.
-    script_.meetKinds = {0, 1, 5};
+    // The runs go beside the uploads, before their turns: the project model's conversion beside the
+    // model's upload, then, as soon as it has succeeded, its snapshot and the annotation model's
+    // conversion at once beside the section model's upload; the uploads and lines keep their order.
+    script_.meetKinds = {0, 1};
+    script_.meetRunners = {{1, 2}};
     const FrameRun run = Dispatch(frame, Input());
     DimsScripted::ExpectSucceeded(run);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(script_.met, (std::vector<int>{0, 1, 5}));
+    EXPECT_EQ(script_.met, (std::vector<int>{0, 1}));
     script_.meetKinds.clear();
+    script_.meetRunners.clear();
     EXPECT_EQ(script_.uploaded, (std::vector<int>{0, 1, 5, 7, 2, 6, 3, 4}));
-    EXPECT_EQ(script_.cvtIn.strProjectKey, L"projkey");  // the last conversion: the project model
+    EXPECT_EQ(script_.cvtIn.strProjectKey, L"tag");  // the last conversion: the annotation model's
     std::vector<CString> lines{L"[开始]上传文件0", L"[结束]上传文件0",          L"[开始]上传文件1",
                                L"[结束]上传文件1", L"[开始]升级新格式三维文件", L"[结束]升级新格式三维文件",
                                L"[开始]上传文件5", L"[结束]上传文件5",          L"[开始]上传文件7",
@@ -108,12 +109,14 @@ TEST_F(CommonGJFrame, The3DFilesThatAreThere)
         EXPECT_EQ(run.ret.nRet, PROCESS_R_SUCCESS);
         EXPECT_EQ(script_.uploaded, c.uploaded);
         EXPECT_EQ(run.Has(L"工程三维文件不存在！"), !c.converted);
-        EXPECT_EQ(script_.cvtIn.strProjectKey, c.converted ? L"projkey" : L"");
+        // The project model's conversion comes first.
+        const StHoopsCvtIn first = script_.cvtIns.empty() ? StHoopsCvtIn{} : script_.cvtIns.front();
+        EXPECT_EQ(first.strProjectKey, c.converted ? L"projkey" : L"");
         if (std::string(c.name) == "no segments") {
-            EXPECT_EQ(script_.cvtIn.strSectionModelPath, L"");
+            EXPECT_EQ(first.strSectionModelPath, L"");
         }
         if (std::string(c.name) == "segments named, missing") {  // still handed to the conversion
-            EXPECT_EQ(script_.cvtIn.strSectionModelPath.Right(18), L"nothing/Region.hsf");
+            EXPECT_EQ(first.strSectionModelPath.Right(18), L"nothing/Region.hsf");
         }
     }
 }
@@ -133,6 +136,19 @@ TEST_F(CommonGJFrame, FailuresCarryTheirMessageAndKind)
         {"model upload", [](auto& s, auto&, std::string&) { s.failingKinds = {0}; }, L"上传文件0失败！", L"三维错误",
          L"", true},
         {"annotation conversion", [](auto& s, auto&, std::string&) { s.convert = false; },
+         L"升级新格式三维文件失败:damaged", L"三维错误", L"", true},
+        // The project model's conversion, the first, fails: the annotation model's still runs at its turn and
+        // its two files go up before the failure.
+        {"project model conversion",
+         [](auto&, auto&, std::string&) {
+             auto convert = CommonGJ::Tools().dims.model.convert;
+             CommonGJ::Tools().dims.model.convert = [convert](const StHoopsCvtIn& in, StHoopsCvtOut& out, bool a,
+                                                              bool b, CString& m) {
+                 if (in.strProjectKey != L"projkey") return convert(in, out, a, b, m);
+                 m = L"damaged";
+                 return false;
+             };
+         },
          L"升级新格式三维文件失败:damaged", L"三维错误", L"", true},
         {"annotation graphics", [](auto& s, auto&, std::string&) { s.failingKinds = {7}; }, L"上传文件7失败！",
          L"三维错误", L"", true},
@@ -167,8 +183,12 @@ TEST_F(CommonGJFrame, FailuresCarryTheirMessageAndKind)
         ASSERT_NO_FATAL_FAILURE(DimsScripted::ExpectFailed(run, c.message, c.kind, c.code));
         EXPECT_EQ(run.Has(c.message), c.notified);
         EXPECT_TRUE(run.ret.strResult.empty());
-        if (std::string(c.name) == "annotation conversion") {  // the first conversion: the project's never came
+        if (std::string(c.name) ==
+            "annotation conversion") {  // the project's failed first; the annotation's at its turn
             EXPECT_EQ(script_.cvtIn.strModelPath.Right(16), L"GraphTagging.hsf");
+        }
+        if (std::string(c.name) == "project model conversion") {
+            EXPECT_EQ(script_.uploaded, (std::vector<int>{0, 1, 5, 7}));
         }
         if (std::string(c.name) == "no small picture named") {
             EXPECT_EQ(script_.uploaded.back(), 3);

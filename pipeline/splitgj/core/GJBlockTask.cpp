@@ -23,7 +23,7 @@ Table* Add(std::vector<std::unique_ptr<CGJAppData_Base>>& tables, IGJInnerTool* 
 }  // namespace
 
 CGJBlockTask::CGJBlockTask(IGJInnerTool* tool, IKVXPublicFile* publicFile)
-    : m_pTool(tool), m_templates(std::make_unique<CGJItemTemplates>(publicFile))
+    : m_pTool(tool), m_templates(std::make_unique<CGJItemTemplates>(publicFile)), m_keys(tool, this)
 {}
 
 CGJBlockTask::~CGJBlockTask() = default;
@@ -31,6 +31,7 @@ CGJBlockTask::~CGJBlockTask() = default;
 void CGJBlockTask::CreateTables()
 {
     m_tables.clear();
+    m_keys.Clear();
     m_area = Add<CGJAppData_Area>(m_tables, m_pTool, this);
     Add<CGJAppData_CompTree>(m_tables, m_pTool, this);
     m_qxTree = Add<CGJAppData_QXCompTree>(m_tables, m_pTool, this);
@@ -130,11 +131,11 @@ void CGJBlockTask::ApplyFolderCounts(GJ_V8::Component_Rec& c) const
     }
 }
 
-CString CGJBlockTask::PrivateKey(const GJ_V8::Component_Rec& c) const
+CString CGJBlockTask::PrivateKey(const GJ_V8::Component_Rec& c)
 {
     auto it = m_privateAttrs.find(c.Text7);
     if (it == m_privateAttrs.end()) return CString();
-    return BlockText::MakeFieldsKey({m_pTool->GetProjectIdText(), c.Text7, it->second});
+    return BlockText::MakeFieldsKey({m_keys.ProjectId(), c.Text7, it->second});
 }
 
 std::vector<GJ_V8::Component_Rec> CGJBlockTask::ExpandDrawingComponent(const GJ_V8::Component_Rec& c) const
@@ -238,13 +239,13 @@ bool CGJBlockTask::WriteOutput()
     for (auto& table : m_tables) {
         table->m_table.name = table->GetTableName();
         table->m_table.rows = table->BuildRows();
-        output.tables.push_back(new ImportTableData(table->m_table));
+        output.tables.push_back(new ImportTableData(std::move(table->m_table)));
     }
     if (GJ_V8::IsOrdinaryBlock(m_block.info)) {
         m_regions->CollectFrom(m_report->Data());
         bool ok = true;
-        output.serialFiles.push_back(new SerialFileData(*m_report->Build(ok)));
-        if (ok) output.serialFiles.push_back(new SerialFileData(*m_regions->Build(ok)));
+        output.serialFiles.push_back(new SerialFileData(std::move(*m_report->Build(ok))));
+        if (ok) output.serialFiles.push_back(new SerialFileData(std::move(*m_regions->Build(ok))));
         if (!ok) {
             m_pTool->WriteLog(L"获得序列化数据文件信息失败");
             return false;

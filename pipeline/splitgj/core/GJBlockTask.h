@@ -27,6 +27,7 @@ public:
     GJ_V8::BlockInfo* GetBlockInfo() override { return &m_block.info; }
     CString GetCheckCode() override { return m_checkCode; }
     CString GetBlockIdKey() override { return m_blockIdKey; }
+    CGJKeys& Keys() override { return m_keys; }
 
     // The step helpers, on their own for the tests.
     // The counts of the folders between the component and its floor (the floor's own not).
@@ -43,7 +44,7 @@ private:
     bool ProcessComponents();
     bool ProcessRebar();
     CString ComponentKey(int id);
-    CString PrivateKey(const GJ_V8::Component_Rec& component) const;
+    CString PrivateKey(const GJ_V8::Component_Rec& component);
     bool WriteOutput();
 
     std::atomic<bool> m_stop{false};
@@ -53,6 +54,7 @@ private:
     GJ_V8::BlockData m_block;
     CString m_checkCode;
     CString m_blockIdKey;
+    CGJKeys m_keys;
     std::map<int, GJ_V8::Component_Rec> m_components;
     std::map<int, GJ_V8::Fold_Rec> m_folders;
     std::map<CString, CString, GJ_V8::TextLess> m_privateAttrs;

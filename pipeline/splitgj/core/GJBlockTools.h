@@ -26,6 +26,8 @@ public:
     virtual CString GetPubFilesDir() = 0;
 };
 
+class CGJKeys;
+
 // What the block task tells its tables and serial files.
 class IGJTaskInfo {
 public:
@@ -34,12 +36,16 @@ public:
     virtual GJ_V8::BlockInfo* GetBlockInfo() = 0;
     virtual CString GetCheckCode() = 0;
     virtual CString GetBlockIdKey() = 0;
+    // The keys the tables and serial files share, each made once a run.
+    virtual CGJKeys& Keys() = 0;
 };
 
-// Tuples of texts (and ordered records) by UTF-16 code units, field by field.
+// Tuples of texts (and ordered records) by UTF-16 code units, field by field; a tuple of references
+// finds a stored tuple of the same texts without copying them.
 struct TextsLess {
-    template <class Tuple>
-    bool operator()(const Tuple& a, const Tuple& b) const
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const
     {
         return std::apply(
             [&](const auto&... x) {
@@ -52,6 +58,7 @@ struct TextsLess {
 
 // The shared keys of the rebar tables: digests of "$"-joined texts.
 CString AttributeKey(IGJTaskInfo& task, const CString& projectId, const CString& text);
+CString RegionKey(const CString& projectId, const CString& region, const CString& category);
 CString RegionKey(const CString& projectId, const GJ_V8::SteelBar_Rec& bar);
 
 // x + 0.000001 written with "%.3f" and read back.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "BlockOutput/BlockOutput.h"
+#include "GJTables.h"
 
 namespace GJBlock {
 
@@ -11,9 +12,14 @@ CString AttributeKey(IGJTaskInfo& task, const CString& projectId, const CString&
     return BlockText::MakeFieldsKey({task.GetBlockIdKey(), projectId, task.GetBlockInfo()->floorCode, text});
 }
 
+CString RegionKey(const CString& projectId, const CString& region, const CString& category)
+{
+    return BlockText::MakeFieldsKey({projectId, region, category});
+}
+
 CString RegionKey(const CString& projectId, const GJ_V8::SteelBar_Rec& bar)
 {
-    return BlockText::MakeFieldsKey({projectId, bar.Region, bar.Category});
+    return RegionKey(projectId, bar.Region, bar.Category);
 }
 
 // ---------------------------------------------------------------- base
@@ -42,7 +48,7 @@ bool CGJSerialData_Base::WriteArchive(const Record& record, std::string& bytes, 
 
 CString CGJSerialData_Report::ComponentKey(const GJ_V8::Component_Rec& component, const CString& privateKey)
 {
-    const CString attribute = AttributeKey(*m_pTask, m_pTool->GetProjectIdText(), component.Text12);
+    const CString attribute = AttributeKey(*m_pTask, m_pTask->Keys().ProjectId(), component.Text12);
     return BlockText::MakeFieldsKey({attribute, privateKey, m_pTask->GetBlockInfo()->blockName, component.Text7});
 }
 
@@ -68,7 +74,7 @@ bool CGJSerialData_Report::AddTuyuan(const GJ_V8::Component_Rec& component, cons
     t->text4 = component.Text4;
     t->name = component.Text12;
     t->text6 = component.Text6;
-    t->attributeKey = AttributeKey(*m_pTask, m_pTool->GetProjectIdText(), component.Text12);
+    t->attributeKey = AttributeKey(*m_pTask, m_pTask->Keys().ProjectId(), component.Text12);
     t->privateKey = privateKey;
     t->count = component.Count;
     m_data.components.emplace(key, std::move(t));
@@ -95,7 +101,7 @@ bool CGJSerialData_Report::AddQuantity(const GJ_V8::SteelBar_Rec& bar, const CSt
     }
     auto q = std::make_shared<GJFILESERIAL::tagGJQuantityInfoEx>();
     q->componentKey = componentKey;
-    q->regionKey = RegionKey(m_pTool->GetProjectIdText(), bar);
+    q->regionKey = m_pTask->Keys().Region(bar.Region, bar.Category);
     q->text3 = bar.Text28;
     q->jointType = bar.JointType;
     q->text5 = bar.Text20;

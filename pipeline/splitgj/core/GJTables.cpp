@@ -47,25 +47,47 @@ void ApplyFolderMarker(const CString& upper, CString& lower)
     lower = CString(L"∮*") + name;
 }
 
-const CString& CGJAppData_Base::TreeNodeKey(const CString& floor) const
+void CGJKeys::Clear()
 {
-    auto [it, added] = m_treeKeys.try_emplace(floor);
-    if (added) it->second = MakeFieldsKey({ProjectId(), floor, Info().typeFolder, Info().subTypeFolder});
-    return it->second;
+    m_projectIdMade = false;
+    m_projectId.Empty();
+    m_treeKeys.clear();
+    m_timeKeys.clear();
+    m_regionKeys.clear();
 }
 
-const CString& CGJAppData_Base::TimeKey(const CString& floor, const CString& region, const CString& category) const
+const CString& CGJKeys::ProjectId()
 {
-    auto [it, added] = m_timeKeys.try_emplace({floor, region, category});
-    if (added) it->second = MakeFieldsKey({TreeNodeKey(floor), ProjectId(), floor, region, category, kRebarWord});
-    return it->second;
+    if (!m_projectIdMade) {
+        m_projectId = m_pTool->GetProjectIdText();
+        m_projectIdMade = true;
+    }
+    return m_projectId;
 }
 
-const CString& CGJAppData_Base::RegionKeyOf(const GJ_V8::SteelBar_Rec& bar) const
+const CString& CGJKeys::TreeNode(const CString& floor)
 {
-    auto [it, added] = m_regionKeys.try_emplace({bar.Region, bar.Category});
-    if (added) it->second = RegionKey(ProjectId(), bar);
-    return it->second;
+    auto it = m_treeKeys.find(floor);
+    if (it != m_treeKeys.end()) return it->second;
+    const GJ_V8::BlockInfo& info = *m_pTaskInfo->GetBlockInfo();
+    return m_treeKeys.emplace(floor, MakeFieldsKey({ProjectId(), floor, info.typeFolder, info.subTypeFolder}))
+        .first->second;
+}
+
+const CString& CGJKeys::Time(const CString& floor, const CString& region, const CString& category)
+{
+    auto it = m_timeKeys.find(std::tie(floor, region, category));
+    if (it != m_timeKeys.end()) return it->second;
+    CString key = MakeFieldsKey({TreeNode(floor), ProjectId(), floor, region, category, kRebarWord});
+    return m_timeKeys.emplace(std::make_tuple(floor, region, category), std::move(key)).first->second;
+}
+
+const CString& CGJKeys::Region(const CString& region, const CString& category)
+{
+    auto it = m_regionKeys.find(std::tie(region, category));
+    if (it != m_regionKeys.end()) return it->second;
+    CString key = RegionKey(ProjectId(), region, category);
+    return m_regionKeys.emplace(std::make_pair(region, category), std::move(key)).first->second;
 }
 
 // ---------------------------------------------------------------- floors, axes, component tree
@@ -151,9 +173,9 @@ CString CGJAppData_BimTime::BuildRows()
     for (const auto& [g0, g1, g2] : m_regions) {
         for (const CString& c : Info().floorCodes) {
             const CString& n = TreeNodeKey(c);
+            // g2 is the rebar word: the key is the floor's time key.
             AppendRow(rows,
-                      {MakeFieldsKey({n, pid, c, g0, g1, g2}), pid, n, c, g0, g1, g2, kNoDate, kNoDate, L"1", kNoDate,
-                       kNoDate, L"1", code},
+                      {TimeKey(c, g0, g1), pid, n, c, g0, g1, g2, kNoDate, kNoDate, L"1", kNoDate, kNoDate, L"1", code},
                       true);
         }
     }
@@ -172,8 +194,8 @@ CString CGJAppData_Vedivov::BuildRows()
     CString rows;
     const CString pid = ProjectId(), code = CheckCode();
     for (const auto& [q0, q1, q2, q3] : m_items) {
-        for (const CString& c : Info().floorCodes)
-            AppendRow(rows, {pid, c, q0, code, MakeFieldsKey({TreeNodeKey(c), pid, c, q1, q2, q3})}, true);
+        // q3 is the rebar word: the key is the floor's time key.
+        for (const CString& c : Info().floorCodes) AppendRow(rows, {pid, c, q0, code, TimeKey(c, q1, q2)}, true);
     }
     return rows;
 }
@@ -197,7 +219,8 @@ bool CGJAppData_Items::AddRebarComponent(const GJ_V8::SteelBar_Rec& bar, const G
             else if (unit == L"kg") base = bar.Real10;
             else if (unit == L"个") base = bar.Int6;
             else if (unit == L"10个") base = bar.Int6 / 10.0;
-            auto [it, added] = m_sums.try_emplace({item, r, t}, n, 0.0);
+            auto it = m_sums.find(std::tie(item, r, t));
+            if (it == m_sums.end()) it = m_sums.emplace(std::make_tuple(item, r, t), std::make_pair(n, 0.0)).first;
             it->second.second += base * multiplier;
         }
     }
@@ -221,14 +244,13 @@ bool CGJAppData_SWL::KindLess::operator()(const KindKey& a, const KindKey& b) co
     if (std::fabs(a.diameter - b.diameter) > 0.00001) return a.diameter < b.diameter;
     if (a.barKind != b.barKind) return a.barKind < b.barKind;
     if (a.grade != b.grade) return a.grade < b.grade;
-    return TextArchive::FieldsLess(std::tie(a.joint, a.region, a.category, a.word),
-                                   std::tie(b.joint, b.region, b.category, b.word));
+    return TextArchive::FieldsLess(std::tie(a.joint, a.region, a.category), std::tie(b.joint, b.region, b.category));
 }
 
 bool CGJAppData_SWL::AddRebarComponent(const GJ_V8::Component_Rec& component, const GJ_V8::SteelBar_Rec& bar)
 {
     const int multiplier = bar.Count * component.Count;
-    KindKey key{bar.Diameter, bar.BarKind, bar.Grade, bar.JointType, bar.Region, bar.Category, kRebarWord};
+    KindKey key{bar.Diameter, bar.BarKind, bar.Grade, bar.JointType, bar.Region, bar.Category};
     auto [it, added] = m_kinds.try_emplace(std::move(key), 0.0, 0);
     it->second.first += multiplier * bar.Real10;
     it->second.second += multiplier * bar.Int6;
@@ -242,9 +264,9 @@ CString CGJAppData_SWL::BuildRows()
     for (auto& [k, value] : m_kinds) {
         value.first = RoundTo3Decimals(value.first);
         const CString d = RealText(k.diameter), kind = RealText(k.barKind), grade = RealText(k.grade);
+        const CString& r = m_pTaskInfo->Keys().Region(k.region, k.category);
         for (const CString& c : Info().floorCodes) {
-            const CString n = TreeNodeKey(c), r = MakeFieldsKey({pid, k.region, k.category}),
-                          t = MakeFieldsKey({n, pid, c, k.region, k.category, k.word});
+            const CString &n = TreeNodeKey(c), &t = TimeKey(c, k.region, k.category);
             AppendRow(rows,
                       {MakeFieldsKey({pid, n, r, t, d, kind, grade, k.joint}), pid, n, r, t, d, kind, grade, k.joint,
                        IntText(value.second), RealText(value.first), code},
@@ -256,13 +278,13 @@ CString CGJAppData_SWL::BuildRows()
 
 bool CGJAppData_XHLGCL::AddRebar(const GJ_V8::SteelBar_Rec& b, const CString& p)
 {
-    const CString pid = ProjectId(), r = RegionKeyOf(b);
-    const CString diameter = RealText(b.Diameter);
-    const CString key = MakeFieldsKey({r, p, pid, b.Text28, b.Text19, b.Text20, diameter, IntText(b.BarKind),
-                                       IntText(b.Grade), b.JointType, IntText(b.Int14)});
+    const CString &pid = ProjectId(), &r = RegionKeyOf(b);
+    const CString diameter = RealText(b.Diameter), kind = IntText(b.BarKind), grade = IntText(b.Grade);
+    const CString key =
+        MakeFieldsKey({r, p, pid, b.Text28, b.Text19, b.Text20, diameter, kind, grade, b.JointType, IntText(b.Int14)});
     AppendRow(m_rows,
-              {key, r, p, pid, b.Text28, b.Text19, diameter, IntText(b.BarKind), RealText(b.Real12), IntText(b.Count),
-               IntText(b.Grade), b.JointType, IntText(b.Int6), RealText(b.Real10), b.Text20, CheckCode()},
+              {key, r, p, pid, b.Text28, b.Text19, diameter, kind, RealText(b.Real12), IntText(b.Count), grade,
+               b.JointType, IntText(b.Int6), RealText(b.Real10), b.Text20, CheckCode()},
               true);
     return true;
 }
@@ -282,7 +304,7 @@ CString CGJAppData_Elements::GetComponentKey(int id)
 {
     auto it = m_componentKeys.find(id);
     if (it != m_componentKeys.end()) return it->second;
-    m_pTool->WriteLog(CString::Formatted(L"%d非图形图元key为空", id));
+    m_pTool->WriteLog(IntText(id) + L"非图形图元key为空");
     return CString();
 }
 

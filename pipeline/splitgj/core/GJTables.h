@@ -13,6 +13,29 @@ namespace GJBlock {
 
 class CGJItemTemplates;
 
+// The keys several tables and the serial report make from the same texts, each made once a run: the
+// tree node key of a floor code, the time key of a floor code, region and classification, and the
+// region key of a region and classification.
+class CGJKeys {
+public:
+    CGJKeys(IGJInnerTool* tool, IGJTaskInfo* task) : m_pTool(tool), m_pTaskInfo(task) {}
+    // A new run: the project and block may have changed.
+    void Clear();
+    const CString& ProjectId();
+    const CString& TreeNode(const CString& floor);
+    const CString& Time(const CString& floor, const CString& region, const CString& category);
+    const CString& Region(const CString& region, const CString& category);
+
+private:
+    IGJInnerTool* m_pTool;
+    IGJTaskInfo* m_pTaskInfo;
+    bool m_projectIdMade = false;
+    CString m_projectId;
+    std::map<CString, CString, GJ_V8::TextLess> m_treeKeys;
+    std::map<std::tuple<CString, CString, CString>, CString, TextsLess> m_timeKeys;
+    std::map<std::pair<CString, CString>, CString, TextsLess> m_regionKeys;
+};
+
 // One import table of a rebar block: fed by the block task's passes, asked once for its name and
 // rows at the output.
 class CGJAppData_Base {
@@ -28,23 +51,24 @@ public:
     ImportTableData m_table;
 
 protected:
-    CString ProjectId() const { return m_pTool->GetProjectIdText(); }
+    const CString& ProjectId() const { return m_pTaskInfo->Keys().ProjectId(); }
     CString CheckCode() const { return m_pTaskInfo->GetCheckCode(); }
     const GJ_V8::BlockInfo& Info() const { return *m_pTaskInfo->GetBlockInfo(); }
     bool IsFloorBlock() const { return !GJ_V8::IsOrdinaryBlock(Info()); }
-    // The shared keys, each made once per table and run (a block asks them per bar and floor code).
-    const CString& TreeNodeKey(const CString& floor) const;
-    const CString& TimeKey(const CString& floor, const CString& region, const CString& category) const;
-    const CString& RegionKeyOf(const GJ_V8::SteelBar_Rec& bar) const;
+    // The shared keys, each made once per run (a block asks them per bar and floor code).
+    const CString& TreeNodeKey(const CString& floor) const { return m_pTaskInfo->Keys().TreeNode(floor); }
+    const CString& TimeKey(const CString& floor, const CString& region, const CString& category) const
+    {
+        return m_pTaskInfo->Keys().Time(floor, region, category);
+    }
+    const CString& RegionKeyOf(const GJ_V8::SteelBar_Rec& bar) const
+    {
+        return m_pTaskInfo->Keys().Region(bar.Region, bar.Category);
+    }
     CString AttrKey(const CString& text) const { return AttributeKey(*m_pTaskInfo, ProjectId(), text); }
 
     IGJInnerTool* m_pTool;
     IGJTaskInfo* m_pTaskInfo;
-
-private:
-    mutable std::map<CString, CString, GJ_V8::TextLess> m_treeKeys;
-    mutable std::map<std::tuple<CString, CString, CString>, CString, TextsLess> m_timeKeys;
-    mutable std::map<std::pair<CString, CString>, CString, TextsLess> m_regionKeys;
 };
 
 // "floordim": the floors of an area block.
@@ -130,11 +154,11 @@ public:
     CString BuildRows() override;
     bool AddRebarComponent(const GJ_V8::Component_Rec& component, const GJ_V8::SteelBar_Rec& bar);
 
-    // Diameters at most 0.00001 apart are one kind.
+    // Diameters at most 0.00001 apart are one kind (every kind is of the rebar word).
     struct KindKey {
         double diameter = 0;
         int barKind = 0, grade = 0;
-        CString joint, region, category, word;
+        CString joint, region, category;
     };
     struct KindLess {
         bool operator()(const KindKey& a, const KindKey& b) const;

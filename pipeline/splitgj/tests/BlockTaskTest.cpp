@@ -198,6 +198,25 @@ TEST_F(BlockTask, ChangedOrdinaryBlockFillsEveryTable)
     EXPECT_FALSE(out.serialFiles.at(L"rhdata").empty());
 }
 
+// The keys the tables share are made once a run: a task run again on another block (another folder,
+// floor codes, region) writes that block's keys, as a task of its own does.
+TEST_F(BlockTask, ATaskRunAgainKeysItsRowsByTheNewBlock)
+{
+    GJ_V8::BlockData other = Block();
+    other.info.typeFolder = L"梁";
+    other.info.floorCodes = {L"2", L"3"};
+    for (GJ_V8::SteelBar_Rec& bar : other.bars) bar.Region = L"施工段2";
+    Run(other);
+    const std::string alone = tool_.result;
+
+    CGJBlockTask task(&tool_, &service_);
+    for (const GJ_V8::BlockData& block : {Block(), other}) {
+        task.SetBlockData(GJ_V8::FileText(block));
+        ASSERT_EQ(task.Run(), RunResult::Done);
+    }
+    EXPECT_EQ(tool_.result, alone);
+}
+
 TEST_F(BlockTask, AKindWithABlankIsExpandedButNoDrawing)
 {
     // " piccom": not a drawing component to the component step (exact test), so it lands in

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GJBlockTools.h"
+#include "GJTables.h"
 #include "ModelExtras/KVXPublicFile.h"
 
 // The frame's and the task's services for the block's parts in process: log lines are kept.
@@ -28,11 +29,14 @@ struct BlockRecorder : GJBlock::IGJInnerTool {
 };
 
 struct FixedTask : GJBlock::IGJTaskInfo {
+    explicit FixedTask(GJBlock::IGJInnerTool* tool) : keys(tool, this) {}
     GJ_V8::BlockInfo* GetBlockInfo() override { return &info; }
     CString GetCheckCode() override { return L"code"; }
     CString GetBlockIdKey() override { return L"idkey"; }
+    GJBlock::CGJKeys& Keys() override { return keys; }
 
     GJ_V8::BlockInfo info;
+    GJBlock::CGJKeys keys;
 };
 
 // A template item from its ten texts.

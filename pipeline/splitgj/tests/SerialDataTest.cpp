@@ -49,7 +49,7 @@ protected:
         return b;
     }
     BlockRecorder tool_;
-    FixedTask task_;
+    FixedTask task_{&tool_};
 };
 
 TEST_F(SerialData, ReportWithTwoQuantitiesWritesSharedPointers)

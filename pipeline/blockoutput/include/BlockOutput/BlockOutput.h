@@ -292,7 +292,21 @@ inline void SplitFloorText(const CString& text, std::vector<CString>& floors)
 
 // "%d" and "%lf" as CString::Format writes them (the real through os::AppendNumber), without parsing
 // a format: tables hold a number or two in every row.
-inline CString IntText(int value) { return CString(std::to_wstring(value)); }
+// The digits are written here: std::to_wstring formats through vswprintf, about a thousand
+// instructions a number (a rebar bar's row holds six).
+inline CString IntText(int value)
+{
+    wchar_t digits[12];
+    wchar_t* const end = digits + 12;
+    wchar_t* first = end;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        *--first = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--first = L'-';
+    return CString(std::wstring_view(first, static_cast<std::size_t>(end - first)));
+}
 
 inline CString RealText(double value)
 {

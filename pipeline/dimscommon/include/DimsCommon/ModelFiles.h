@@ -74,6 +74,9 @@ public:
     RunBeside(const RunBeside&) = delete;
     RunBeside& operator=(const RunBeside&) = delete;
     ~RunBeside() { givenUp_ = true; }
+    // Waits for the run (and its `then`) to end without taking the answer; a run that got no thread
+    // runs here.
+    void Wait() const { done_.wait(); }
     // The runner's answer, its out record and its text.
     bool Answer(Out& out, CString& text)
     {

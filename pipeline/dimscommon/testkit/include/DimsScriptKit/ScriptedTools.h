@@ -61,6 +61,9 @@ struct Script {
     // Uploads that look for a runner under way: each waits (10 s at most) for a conversion or a snapshot
     // to run and, finding one, is put in `met`; a runner then waits (10 s at most) for one of them.
     std::set<int> meetKinds;
+    // For a kind of `meetKinds`: how many runners its upload waits to find under way at once (one when
+    // not given).
+    std::map<int, int> meetRunners;
     std::vector<int> met;
     int running = 0, meetings = 0;
 
@@ -70,6 +73,7 @@ struct Script {
     std::vector<int> uploaded;
     std::vector<CString> exportCalls;
     StHoopsCvtIn cvtIn;
+    std::vector<StHoopsCvtIn> cvtIns;  // every conversion's, in their order (they run one at a time)
 
     // A conversion or snapshot under way: with `meetKinds`, until an upload of them finds it.
     void Runs()
@@ -94,7 +98,10 @@ struct Script {
     // An upload of `kind` (the caller holds `lock`): one of `meetKinds` looks for a runner under way.
     void Meets(std::unique_lock<std::mutex>& hold, int kind)
     {
-        if (!meetKinds.count(kind) || !changed.wait_for(hold, std::chrono::seconds(10), [&] { return running > 0; }))
+        const auto need = meetRunners.find(kind);
+        const int runners = need == meetRunners.end() ? 1 : need->second;
+        if (!meetKinds.count(kind) ||
+            !changed.wait_for(hold, std::chrono::seconds(10), [&] { return running >= runners; }))
             return;
         met.push_back(kind);
         ++meetings;
@@ -295,6 +302,7 @@ inline DimsCommon::DimsTools MakeTools(Script& s, Holder& h)
     t.model.convert = [&s](const StHoopsCvtIn& in, StHoopsCvtOut& out, bool, bool, CString& message) {
         s.Runs();
         s.cvtIn = in;
+        s.cvtIns.push_back(in);
         if (!s.convert) {
             message = L"damaged";
             return false;
@@ -364,6 +372,8 @@ protected:
         script_.exportOk = true;
         script_.uploaded.clear();
         script_.meetKinds.clear();
+        script_.meetRunners.clear();
+        script_.cvtIns.clear();
         script_.met.clear();
         script_.exportCalls.clear();
         script_.onItem = nullptr;

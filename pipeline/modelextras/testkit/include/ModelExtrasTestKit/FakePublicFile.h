@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,7 +27,7 @@ public:
     std::shared_ptr<IPubBIMExMng> regions;           // null: every public-files folder is released
     bool templatesAnswer = false;                    // whether a template folder's lists can be read
     std::vector<QDDETempItem> billItems, normItems;  // its lists
-    int templateCalls = 0;
+    std::atomic<int> templateCalls{0};               // the common stages read the template on two threads
 
     void OpenProject(const CString&) override {}
     bool ReleaseProject(const CString&) override { return true; }
