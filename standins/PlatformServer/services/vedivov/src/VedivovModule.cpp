@@ -143,9 +143,8 @@ bool SeedTasks(Store& store, std::int64_t series, int si, const std::vector<std:
     Statement t(store,
                 "INSERT INTO vedivov_task (serial_id, kind, level_info, label, name, floor, plan_start, "
                 "plan_end, fact_start, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
-    Statement s(store,
-                "INSERT INTO vedivov_detail (task_id, attr, unit, characteristic, quantity, unit_price) "
-                "VALUES (?, ?, ?, ?, ?, ?)");
+    // A task's id comes with its row; the details are written several rows a statement.
+    RowsInsert s(store, "INSERT INTO vedivov_detail (task_id, attr, unit, characteristic, quantity, unit_price)", 6);
     for (int k = 0; k < 2 && ok; ++k) {
         const bool qd = k == 0;
         const std::vector<TaskText> tasks = FigureTasks(figures, si == 1 ? "安装工程" : "建筑工程", qd);
@@ -167,15 +166,12 @@ bool SeedTasks(Store& store, std::int64_t series, int si, const std::vector<std:
             BindDate(t, 10, factEnd);
             ok = t.Run();
             const std::int64_t id = t.Int(0);
-            for (int a = 0; a < 2 && ok; ++a) {
-                s.Reset();
-                ok = s.BindAll(id, kTaskAttrs[a], task.unit, task.characteristic,
-                               os::FormatNumber("%.4f", task.quantity[a]), os::FormatNumber("%.4f", task.price[a]))
-                         .Run();
-            }
+            for (int a = 0; a < 2 && ok; ++a)
+                ok = s.Add(id, kTaskAttrs[a], task.unit, task.characteristic,
+                           os::FormatNumber("%.4f", task.quantity[a]), os::FormatNumber("%.4f", task.price[a]));
         }
     }
-    return ok;
+    return ok && s.Finish();
 }
 
 // Series 1-3 (土建, 安装, 钢筋) play the components of their demo models: group = floor code,
