@@ -879,26 +879,30 @@ bool RowsInsert::Finish()
     return ok_;
 }
 
+Statement& RowsInsert::Open(std::size_t rows)
+{
+    if (open_ && openRows_ == rows) return *open_;
+    std::string& text = texts_[rows];
+    if (text.empty()) {
+        std::string row = "(";
+        for (std::size_t c = 0; c < columns_; ++c) row += c ? ", ?" : "?";
+        row += ")";
+        text = head_ + " VALUES ";
+        for (std::size_t r = 0; r < rows; ++r) text += r ? ", " + row : row;
+        if (!tail_.empty()) text += " " + tail_;
+    }
+    open_.reset();
+    open_ = std::make_unique<Statement>(store_, text.c_str());
+    openRows_ = rows;
+    return *open_;
+}
+
 bool RowsInsert::Write(std::size_t rows)
 {
     Release();
     const std::size_t count = rows * columns_;
     if (!ok_ || values_.size() < count) return ok_;
-    if (openRows_ != rows || !open_) {
-        std::string& text = texts_[rows];
-        if (text.empty()) {
-            std::string row = "(";
-            for (std::size_t c = 0; c < columns_; ++c) row += c ? ", ?" : "?";
-            row += ")";
-            text = head_ + " VALUES ";
-            for (std::size_t r = 0; r < rows; ++r) text += r ? ", " + row : row;
-            if (!tail_.empty()) text += " " + tail_;
-        }
-        open_.reset();
-        open_ = std::make_unique<Statement>(store_, text.c_str());
-        openRows_ = rows;
-    }
-    Statement& s = *open_;
+    Statement& s = Open(rows);
     for (std::size_t i = 0; i < count; ++i) {
         const int index = static_cast<int>(i) + 1;
         const Value& v = values_[i];

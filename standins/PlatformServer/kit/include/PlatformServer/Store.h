@@ -388,6 +388,11 @@ public:
     bool Add(const Values&... values)
     {
         if (!ok_) return false;
+        if (rows_ == 1) {  // each row its statement, bound as BindAll binds
+            Statement& s = Open(1);
+            s.Reset();
+            return ok_ = s.BindAll(values...).Run();
+        }
         (Keep(values), ...);
         return values_.size() - written_ < rows_ * columns_ || Write(rows_);
     }
@@ -412,6 +417,8 @@ private:
             else values_.emplace_back(nullptr);
         }
     }
+    // The statement of `rows` rows, kept open until one of another number is written.
+    Statement& Open(std::size_t rows);
     // Writes the first `rows` rows not written yet in one statement.
     bool Write(std::size_t rows);
     // The statement open is reset and the values it was bound to let go.
