@@ -855,6 +855,21 @@ double Statement::Double(int column) const { return stmt_ ? stmt_->Double(column
 
 bool Statement::IsNull(int column) const { return !stmt_ || stmt_->IsNull(column); }
 
+bool RunEachFor(Store& store, std::initializer_list<const char*> texts, std::int64_t id)
+{
+    std::vector<std::unique_ptr<Statement>> statements;
+    std::vector<Statement*> sent;
+    for (const char* sql : texts) {
+        statements.push_back(std::make_unique<Statement>(store, sql));
+        sent.push_back(&statements.back()->Bind(1, id));
+    }
+    Statement::SendTogether(sent);
+    // Each is run, so that none of those sent is left unread.
+    bool ok = true;
+    for (Statement* s : sent) ok = s->Run() && ok;
+    return ok;
+}
+
 RowsInsert::RowsInsert(Store& store, const char* head, int columns, const char* tail)
     : store_(store), head_(head), tail_(tail), columns_(static_cast<std::size_t>(columns)),
       rows_(store.IsPostgresql() ? kRows : 1)

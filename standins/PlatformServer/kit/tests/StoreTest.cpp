@@ -518,6 +518,28 @@ TEST_F(StoreTest, RowsInsertedSeveralAtATimeAreEachWrittenInOrder)
     EXPECT_FALSE(rows.Finish());
 }
 
+// Statements of one parameter each run together (RunEachFor: one round trip on PostgreSQL) run in their order, each
+// seeing what those before it did, and any that fails makes the whole false.
+TEST_F(StoreTest, StatementsRunEachForOneIdRunInOrderAndFailTogether)
+{
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    Store::Transaction change(store);
+    ASSERT_TRUE(change.Open());
+    EXPECT_TRUE(RunEachFor(store,
+                           {"INSERT INTO t (id, name) VALUES (?, 'a')", "UPDATE t SET name = name || 'b' WHERE id = ?",
+                            "INSERT INTO t (id, name) SELECT id + 1, name || 'c' FROM t WHERE id = ?"},
+                           7));
+    {
+        Statement s(store, "SELECT id, name FROM t ORDER BY id");
+        std::string rows;
+        while (s.Step()) rows += std::to_string(s.Int(0)) + "=" + s.Text(1) + ";";
+        EXPECT_EQ(rows, "7=ab;8=abc;");
+    }
+    EXPECT_FALSE(RunEachFor(store, {"DELETE FROM t WHERE id = ?", "INSERT INTO t (id, name) VALUES (?, NULL)"}, 8));
+}
+
 // A condition of ids (Store::IdsIn) matches the rows of those ids, however many (one array value on PostgreSQL,
 // one value each on SQLite), and the parameter after them is the one BindIds names.
 TEST_F(StoreTest, AConditionOfIdsMatchesTheirRowsAndTheParameterAfterThem)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <list>
 #include <map>
 #include <memory>
@@ -366,6 +367,10 @@ private:
     bool ok_ = true;
     bool started_ = false;  // a row was given since the last reset: a busy step is not tried again
 };
+
+// Runs statements of one parameter each, `id` (a series' or a version's rows deleted table by table), sent together
+// (Statement::SendTogether: one round trip on PostgreSQL), in their order; false when any failed.
+bool RunEachFor(Store& store, std::initializer_list<const char*> texts, std::int64_t id);
 
 // The rows of one INSERT: `head` is its text up to the rows ("INSERT INTO t (a, b)"), `tail` what follows them
 // ("ON CONFLICT DO NOTHING"), each row `columns` values, bound as Statement::BindAll binds them. On PostgreSQL,

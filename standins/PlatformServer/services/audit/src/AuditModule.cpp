@@ -316,13 +316,11 @@ bool FollowNewVersionAudit(Store& store, std::int64_t series, std::string& error
     }
     for (const Discipline& d : kDisciplines) {
         if (kind != d.kind) continue;
-        bool ok = true;
-        for (const char* sql :
-             {"DELETE FROM audit_item WHERE serial_id = ?", "DELETE FROM audit_install WHERE serial_id = ?",
-              "DELETE FROM audit_civil WHERE serial_id = ?", "DELETE FROM audit_rebar WHERE serial_id = ?"}) {
-            Statement s(store, sql);
-            ok = ok && s.Bind(1, series).Run();
-        }
+        const bool ok =
+            RunEachFor(store,
+                       {"DELETE FROM audit_item WHERE serial_id = ?", "DELETE FROM audit_install WHERE serial_id = ?",
+                        "DELETE FROM audit_civil WHERE serial_id = ?", "DELETE FROM audit_rebar WHERE serial_id = ?"},
+                       series);
         if (!(ok && SeedFigures(store, series, d))) {
             error = "the audit's items of series " + std::to_string(series) + " could not be told again";
             return false;

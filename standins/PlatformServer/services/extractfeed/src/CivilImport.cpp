@@ -125,11 +125,11 @@ bool ApplyCivilImport(Store& store, std::int64_t serialId, std::int64_t projectI
         s.Reset();
         ok = s.BindAll(values...).Run();
     };
-    for (const char* sql :
-         {"DELETE FROM tj_row_qty WHERE row_id IN (SELECT id FROM tj_row WHERE project_id = ?)",
-          "DELETE FROM tj_row WHERE project_id = ?", "DELETE FROM tj_struct WHERE project_id = ?",
-          "DELETE FROM tj_item_price WHERE project_id = ?", "DELETE FROM tj_item WHERE project_id = ?"})
-        run(sql, projectId);
+    ok = RunEachFor(store,
+                    {"DELETE FROM tj_row_qty WHERE row_id IN (SELECT id FROM tj_row WHERE project_id = ?)",
+                     "DELETE FROM tj_row WHERE project_id = ?", "DELETE FROM tj_struct WHERE project_id = ?",
+                     "DELETE FROM tj_item_price WHERE project_id = ?", "DELETE FROM tj_item WHERE project_id = ?"},
+                    projectId);
     // The rows are dated in the month the version was made.
     std::string period = "2024-01";
     {

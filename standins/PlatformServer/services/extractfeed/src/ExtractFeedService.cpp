@@ -122,12 +122,11 @@ bool ExtractFeedService::ImportExtractData(const Account& a, const Import& impor
 
     return store_.InTransaction([&] {
         // The import's codes replace those of the series' earlier extraction, in request order.
-        for (const char* sql :
-             {"DELETE FROM block_check_code WHERE serial_id = ?", "DELETE FROM dim_check_code WHERE serial_id = ?"}) {
-            Statement s(store_, sql);
-            s.Bind(1, import.proxyId);
-            if (!s.Run()) return false;
-        }
+        if (!RunEachFor(
+                store_,
+                {"DELETE FROM block_check_code WHERE serial_id = ?", "DELETE FROM dim_check_code WHERE serial_id = ?"},
+                import.proxyId))
+            return false;
         // Several codes a statement on PostgreSQL (RowsInsert).
         {
             RowsInsert s(store_, "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum)", 4);

@@ -233,14 +233,12 @@ bool FollowNewVersionVedivov(Store& store, std::int64_t series, std::string& err
             if (kind == kKinds[k]) si = k;
         if (si < 0) return true;
     }
-    bool ok = true;
-    for (const char* sql : {"DELETE FROM vedivov_detail WHERE task_id IN (SELECT id FROM vedivov_task WHERE "
-                            "serial_id = ?)",
-                            "DELETE FROM vedivov_task WHERE serial_id = ?"}) {
-        Statement s(store, sql);
-        ok = ok && s.Bind(1, series).Run();
-    }
-    ok = ok && SeedTasks(store, series, si, SeriesFloors(store, series, si));
+    const bool ok = RunEachFor(store,
+                               {"DELETE FROM vedivov_detail WHERE task_id IN (SELECT id FROM vedivov_task WHERE "
+                                "serial_id = ?)",
+                                "DELETE FROM vedivov_task WHERE serial_id = ?"},
+                               series) &&
+                    SeedTasks(store, series, si, SeriesFloors(store, series, si));
     if (!ok) error = "the cockpit's tasks of series " + std::to_string(series) + " could not be told again";
     return ok;
 }
