@@ -864,10 +864,11 @@ bool RunEachFor(Store& store, std::initializer_list<const char*> texts, std::int
         sent.push_back(&statements.back()->Bind(1, id));
     }
     Statement::SendTogether(sent);
-    // Each is run, so that none of those sent is left unread.
-    bool ok = true;
-    for (Statement* s : sent) ok = s->Run() && ok;
-    return ok;
+    // The first that fails ends them, as one after the other (on PostgreSQL the ones sent after it did not run, and
+    // their results are let go with their statements).
+    for (Statement* s : sent)
+        if (!s->Run()) return false;
+    return true;
 }
 
 RowsInsert::RowsInsert(Store& store, const char* head, int columns, const char* tail)

@@ -369,7 +369,8 @@ private:
 };
 
 // Runs statements of one parameter each, `id` (a series' or a version's rows deleted table by table), sent together
-// (Statement::SendTogether: one round trip on PostgreSQL), in their order; false when any failed.
+// (Statement::SendTogether: one round trip on PostgreSQL), in their order; false at the first that fails, after which
+// none runs.
 bool RunEachFor(Store& store, std::initializer_list<const char*> texts, std::int64_t id);
 
 // The rows of one INSERT: `head` is its text up to the rows ("INSERT INTO t (a, b)"), `tail` what follows them
