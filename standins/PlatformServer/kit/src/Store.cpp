@@ -855,6 +855,83 @@ double Statement::Double(int column) const { return stmt_ ? stmt_->Double(column
 
 bool Statement::IsNull(int column) const { return !stmt_ || stmt_->IsNull(column); }
 
+bool RunEachFor(Store& store, std::initializer_list<const char*> texts, std::int64_t id)
+{
+    std::vector<std::unique_ptr<Statement>> statements;
+    std::vector<Statement*> sent;
+    for (const char* sql : texts) {
+        statements.push_back(std::make_unique<Statement>(store, sql));
+        sent.push_back(&statements.back()->Bind(1, id));
+    }
+    Statement::SendTogether(sent);
+    // The first that fails ends them, as one after the other (on PostgreSQL the ones sent after it did not run, and
+    // their results are let go with their statements).
+    for (Statement* s : sent)
+        if (!s->Run()) return false;
+    return true;
+}
+
+RowsInsert::RowsInsert(Store& store, const char* head, int columns, const char* tail)
+    : store_(store), head_(head), tail_(tail), columns_(static_cast<std::size_t>(columns)),
+      rows_(store.IsPostgresql() ? kRows : 1)
+{
+    values_.reserve(rows_ * columns_);
+}
+
+RowsInsert::~RowsInsert() { Release(); }
+
+void RowsInsert::Release()
+{
+    if (open_) open_->Reset();
+    values_.erase(values_.begin(), values_.begin() + static_cast<std::ptrdiff_t>(written_));
+    written_ = 0;
+}
+
+bool RowsInsert::Finish()
+{
+    for (std::size_t rows = rows_; ok_ && values_.size() > written_; rows /= 2)
+        while (ok_ && values_.size() - written_ >= rows * columns_) Write(rows);
+    Release();
+    return ok_;
+}
+
+Statement& RowsInsert::Open(std::size_t rows)
+{
+    if (open_ && openRows_ == rows) return *open_;
+    std::string& text = texts_[rows];
+    if (text.empty()) {
+        std::string row = "(";
+        for (std::size_t c = 0; c < columns_; ++c) row += c ? ", ?" : "?";
+        row += ")";
+        text = head_ + " VALUES ";
+        for (std::size_t r = 0; r < rows; ++r) text += r ? ", " + row : row;
+        if (!tail_.empty()) text += " " + tail_;
+    }
+    open_.reset();
+    open_ = std::make_unique<Statement>(store_, text.c_str());
+    openRows_ = rows;
+    return *open_;
+}
+
+bool RowsInsert::Write(std::size_t rows)
+{
+    Release();
+    const std::size_t count = rows * columns_;
+    if (!ok_ || values_.size() < count) return ok_;
+    Statement& s = Open(rows);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int index = static_cast<int>(i) + 1;
+        const Value& v = values_[i];
+        if (const auto* n = std::get_if<std::int64_t>(&v)) s.Bind(index, *n);
+        else if (const auto* d = std::get_if<double>(&v)) s.BindDouble(index, *d);
+        else if (const auto* t = std::get_if<std::string>(&v)) s.BindKept(index, *t);
+        else s.BindNull(index);
+    }
+    ok_ = s.Run();
+    written_ = count;
+    return ok_;
+}
+
 int Changes(Store& store)
 {
     auto* c = store.Current();

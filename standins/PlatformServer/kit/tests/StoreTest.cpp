@@ -455,6 +455,91 @@ TEST_F(StoreTest, BindAllBindsEachValueByItsType)
     EXPECT_EQ(s.Text(6), "real");
 }
 
+// An insert of rows several at a time (RowsInsert) writes every row added, in order, with each value of its type,
+// whatever the number of rows against its statements' (a full one, and the halves left of 16 down to 1 on
+// PostgreSQL); its tail applies to each row (a key met twice within one statement is passed over); a row the table
+// refuses fails the insert, and it writes nothing more.
+TEST_F(StoreTest, RowsInsertedSeveralAtATimeAreEachWrittenInOrder)
+{
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_,
+                           {{1,
+                             "CREATE TABLE w (k INTEGER NOT NULL, r REAL, s TEXT NOT NULL, o INTEGER, "
+                             "UNIQUE (k, s))"}},
+                           error))
+        << error;
+    const auto text = [](std::size_t i) {
+        return "第" + std::to_string(i) + " row, a text longer than one kept in place";
+    };
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{15}, RowsInsert::kRows - 1,
+                                    RowsInsert::kRows, RowsInsert::kRows + 1, 2 * RowsInsert::kRows + 13}) {
+        SCOPED_TRACE(count);
+        Store::Transaction change(store);
+        ASSERT_TRUE(change.Open());
+        ASSERT_TRUE(Statement(store, "DELETE FROM w").Run());
+        {
+            RowsInsert rows(store, "INSERT INTO w (k, r, s, o)", 4, "ON CONFLICT DO NOTHING");
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::optional<int> o = i % 3 ? std::optional<int>(static_cast<int>(i)) : std::nullopt;
+                ASSERT_TRUE(rows.Add(static_cast<std::int64_t>(i), i + 0.5, text(i), o));
+                // Every fifth row once more: passed over, as its key is there.
+                if (i % 5 == 0) {
+                    ASSERT_TRUE(rows.Add(static_cast<std::int64_t>(i), -1.0, text(i), -1));
+                }
+            }
+            ASSERT_TRUE(rows.Finish());
+        }
+        Statement s(store, "SELECT k, r, s, o IS NULL, o FROM w ORDER BY rowid");
+        std::size_t i = 0;
+        for (; s.Step(); ++i) {
+            EXPECT_EQ(s.Int(0), static_cast<std::int64_t>(i));
+            EXPECT_DOUBLE_EQ(s.Double(1), i + 0.5);
+            EXPECT_EQ(s.Text(2), text(i));
+            EXPECT_EQ(s.Int(3), i % 3 ? 0 : 1);
+            if (i % 3) {
+                EXPECT_EQ(s.Int(4), static_cast<std::int64_t>(i));
+            }
+        }
+        EXPECT_EQ(i, count);
+        ASSERT_TRUE(change.Commit());
+    }
+    // A NULL where the table takes none: the insert fails, the rows after it are not written.
+    Store::Transaction change(store);
+    ASSERT_TRUE(change.Open());
+    ASSERT_TRUE(Statement(store, "DELETE FROM w").Run());
+    RowsInsert rows(store, "INSERT INTO w (k, r, s, o)", 4);
+    bool ok = true;
+    for (std::size_t i = 0; i < 3 * RowsInsert::kRows && ok; ++i)
+        ok = i == 5 ? rows.Add(std::int64_t{5}, 0.0, nullptr, 0)
+                    : rows.Add(static_cast<std::int64_t>(i), 0.0, text(i), 0);
+    ok = ok && rows.Finish();
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(rows.Finish());
+}
+
+// Statements of one parameter each run together (RunEachFor: one round trip on PostgreSQL) run in their order, each
+// seeing what those before it did, and any that fails makes the whole false.
+TEST_F(StoreTest, StatementsRunEachForOneIdRunInOrderAndFailTogether)
+{
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    Store::Transaction change(store);
+    ASSERT_TRUE(change.Open());
+    EXPECT_TRUE(RunEachFor(store,
+                           {"INSERT INTO t (id, name) VALUES (?, 'a')", "UPDATE t SET name = name || 'b' WHERE id = ?",
+                            "INSERT INTO t (id, name) SELECT id + 1, name || 'c' FROM t WHERE id = ?"},
+                           7));
+    {
+        Statement s(store, "SELECT id, name FROM t ORDER BY id");
+        std::string rows;
+        while (s.Step()) rows += std::to_string(s.Int(0)) + "=" + s.Text(1) + ";";
+        EXPECT_EQ(rows, "7=ab;8=abc;");
+    }
+    EXPECT_FALSE(RunEachFor(store, {"DELETE FROM t WHERE id = ?", "INSERT INTO t (id, name) VALUES (?, NULL)"}, 8));
+}
+
 // A condition of ids (Store::IdsIn) matches the rows of those ids, however many (one array value on PostgreSQL,
 // one value each on SQLite), and the parameter after them is the one BindIds names.
 TEST_F(StoreTest, AConditionOfIdsMatchesTheirRowsAndTheParameterAfterThem)

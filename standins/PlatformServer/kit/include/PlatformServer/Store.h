@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,6 +16,7 @@
 #include <thread>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace platform_server {
@@ -363,6 +366,82 @@ private:
     std::unique_ptr<engine::Cursor> stmt_;
     bool ok_ = true;
     bool started_ = false;  // a row was given since the last reset: a busy step is not tried again
+};
+
+// Runs statements of one parameter each, `id` (a series' or a version's rows deleted table by table), sent together
+// (Statement::SendTogether: one round trip on PostgreSQL), in their order; false at the first that fails, after which
+// none runs.
+bool RunEachFor(Store& store, std::initializer_list<const char*> texts, std::int64_t id);
+
+// The rows of one INSERT: `head` is its text up to the rows ("INSERT INTO t (a, b)"), `tail` what follows them
+// ("ON CONFLICT DO NOTHING"), each row `columns` values, bound as Statement::BindAll binds them. On PostgreSQL,
+// where each statement is a round trip, the rows are kept until kRows of them are there and then written in one
+// statement, and Finish writes those left in statements of 16, 8, 4, 2 and 1 rows (so an insert has at most six
+// texts to prepare and keep); on SQLite, where a statement costs no round trip and a text of many rows only costs
+// its preparing, each row is written as it is added, by one statement bound again. Either way the rows are written
+// in the order they were added, on the connection of the thread's current Use, with nothing read back (no
+// RETURNING).
+class RowsInsert {
+public:
+    static constexpr std::size_t kRows = 32;
+    RowsInsert(Store& store, const char* head, int columns, const char* tail = "");
+    ~RowsInsert();
+    RowsInsert(const RowsInsert&) = delete;
+    RowsInsert& operator=(const RowsInsert&) = delete;
+
+    // False once a write has failed (the rows after it are not written).
+    template <class... Values>
+    bool Add(const Values&... values)
+    {
+        if (!ok_) return false;
+        if (rows_ == 1) {  // each row its statement, bound as BindAll binds
+            Statement& s = Open(1);
+            s.Reset();
+            return ok_ = s.BindAll(values...).Run();
+        }
+        (Keep(values), ...);
+        return values_.size() - written_ < rows_ * columns_ || Write(rows_);
+    }
+    // Writes the rows kept; false when this or an earlier write failed.
+    bool Finish();
+
+private:
+    using Value = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+    template <class V>
+    void Keep(const V& value)
+    {
+        if constexpr (std::is_same_v<V, std::nullptr_t> || std::is_same_v<V, std::nullopt_t>) {
+            values_.emplace_back(nullptr);
+        } else if constexpr (std::is_floating_point_v<V>) {
+            values_.emplace_back(static_cast<double>(value));
+        } else if constexpr (std::is_integral_v<V> || std::is_enum_v<V>) {
+            values_.emplace_back(static_cast<std::int64_t>(value));
+        } else if constexpr (std::is_convertible_v<const V&, std::string>) {
+            values_.emplace_back(std::string(value));
+        } else {
+            if (value) Keep(*value);  // std::optional
+            else values_.emplace_back(nullptr);
+        }
+    }
+    // The statement of `rows` rows, kept open until one of another number is written.
+    Statement& Open(std::size_t rows);
+    // Writes the first `rows` rows not written yet in one statement.
+    bool Write(std::size_t rows);
+    // The statement open is reset and the values it was bound to let go.
+    void Release();
+
+    Store& store_;
+    std::string head_, tail_;
+    std::size_t columns_;
+    std::size_t rows_;  // a statement's rows while rows are added
+    // The values of the rows not written yet, after those of the last statement written (its texts are bound where
+    // they lie, so they stay until it is reset).
+    std::vector<Value> values_;
+    std::size_t written_ = 0;
+    std::map<std::size_t, std::string> texts_;  // by their number of rows
+    std::unique_ptr<Statement> open_;           // the last one written, of `openRows_` rows
+    std::size_t openRows_ = 0;
+    bool ok_ = true;
 };
 
 // How long a step refused as busy is tried again, and how long a lost PostgreSQL server is waited for (within a

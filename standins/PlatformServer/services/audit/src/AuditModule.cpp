@@ -169,22 +169,20 @@ std::vector<SeriesItem> FigureItems(const std::vector<ItemFigures>& figures, con
 bool SeedItems(Store& store, std::int64_t series, const char* discipline, const std::vector<SeriesItem>& items)
 {
     bool ok = true;
-    Statement s(store,
-                "INSERT INTO audit_item (serial_id, side, attr, discipline, is_qd, level_path, level_code, "
-                "code, name, characteristic, unit, qty, price, plan_begin, plan_end, fact_begin, fact_end) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    RowsInsert s(store,
+                 "INSERT INTO audit_item (serial_id, side, attr, discipline, is_qd, level_path, level_code, "
+                 "code, name, characteristic, unit, qty, price, plan_begin, plan_end, fact_begin, fact_end)",
+                 17);
     for (const char* side : kSides)
         for (size_t a = 0; a < std::size(kDemoAttrs); ++a)
             for (size_t i = 0; i < items.size() && ok; ++i) {
                 const SeriesItem& it = items[i];
-                s.Reset();
-                ok = s.BindAll(series, side, kDemoAttrs[a].attr, discipline, it.isQd, it.levelPath, it.levelCode,
-                               it.code, it.name, it.characteristic, it.unit, Num(it.qty[a] * SideFactor(side)),
-                               Num(it.price[a]), it.planBegin, it.planEnd, it.planBegin + 3 * kDay,
-                               it.planEnd + static_cast<std::int64_t>(i % 3) * 5 * kDay)
-                         .Run();
+                ok = s.Add(series, side, kDemoAttrs[a].attr, discipline, it.isQd, it.levelPath, it.levelCode, it.code,
+                           it.name, it.characteristic, it.unit, Num(it.qty[a] * SideFactor(side)), Num(it.price[a]),
+                           it.planBegin, it.planEnd, it.planBegin + 3 * kDay,
+                           it.planEnd + static_cast<std::int64_t>(i % 3) * 5 * kDay);
             }
-    return ok;
+    return ok && s.Finish();
 }
 
 // A material's quantity under each side and attribute of the audit, as `write`(side, attribute, quantity) stores
@@ -206,18 +204,15 @@ bool EachSideAndAttr(double base, const std::map<std::string, double>& quantity,
 bool SeedWeights(Store& store, std::int64_t series)
 {
     bool ok = true;
-    Statement s(store,
-                "INSERT INTO audit_rebar (serial_id, side, attr, grade, diameter, floor, component, "
-                "sub_component, kg) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    RowsInsert s(
+        store, "INSERT INTO audit_rebar (serial_id, side, attr, grade, diameter, floor, component, sub_component, kg)",
+        9);
     for (const MaterialFigures& w : RebarWeightsOf(store, series, {"ZB", "CB"}))
         ok = ok && EachSideAndAttr(w.base, w.quantity, [&](const char* side, const char* attr, double tonnes) {
-                 s.Reset();
-                 return s
-                     .BindAll(series, side, attr, std::stoll(w.texts[0]), Num(std::stod(w.texts[1])), w.texts[2],
-                              w.texts[3], w.texts[4], Num(tonnes * 1000))
-                     .Run();
+                 return s.Add(series, side, attr, std::stoll(w.texts[0]), Num(std::stod(w.texts[1])), w.texts[2],
+                              w.texts[3], w.texts[4], Num(tonnes * 1000));
              });
-    return ok;
+    return ok && s.Finish();
 }
 
 // The laps of series `series`, a table of their own: the add-in drops a count below one lap (0.4 here), which the
@@ -247,15 +242,12 @@ bool SeedLaps(Store& store, std::int64_t series)
 bool SeedCivil(Store& store, std::int64_t series)
 {
     bool ok = true;
-    Statement s(store,
-                "INSERT INTO audit_civil (serial_id, side, attr, kind, name, unit, spec, qty) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    RowsInsert s(store, "INSERT INTO audit_civil (serial_id, side, attr, kind, name, unit, spec, qty)", 8);
     for (const MaterialFigures& m : CivilMaterialsOf(store, series, {"ZB", "CB"}))
         ok = ok && EachSideAndAttr(m.base, m.quantity, [&](const char* side, const char* attr, double qty) {
-                 s.Reset();
-                 return s.BindAll(series, side, attr, m.texts[0], m.texts[1], m.texts[2], m.texts[3], Num(qty)).Run();
+                 return s.Add(series, side, attr, m.texts[0], m.texts[1], m.texts[2], m.texts[3], Num(qty));
              });
-    return ok;
+    return ok && s.Finish();
 }
 
 // The materials and fittings of the installation half's rows of series `series` (InstallMaterialsOf), so the
@@ -266,23 +258,20 @@ bool SeedCivil(Store& store, std::int64_t series)
 bool SeedMaterials(Store& store, std::int64_t series)
 {
     bool ok = true;
-    Statement s(store,
-                "INSERT INTO audit_install (serial_id, side, attr, report, profession, component, "
-                "sub_component, com_name, cal_name, characteristic, unit, qty) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    RowsInsert s(store,
+                 "INSERT INTO audit_install (serial_id, side, attr, report, profession, component, "
+                 "sub_component, com_name, cal_name, characteristic, unit, qty)",
+                 12);
     for (const InstallMaterial& m : InstallMaterialsOf(store, series, {"ZB", "CB"})) {
         const bool annex = m.set == "ATTACH";
         const char* report = annex ? "annex" : m.set == "SHIGH" ? "superHigh" : "xhl";
         ok = ok && EachSideAndAttr(m.base, m.quantity, [&](const char* side, const char* attr, double qty) {
-                 s.Reset();
-                 return s
-                     .BindAll(series, side, attr, report, m.profession, annex ? m.type : m.componentClass,
+                 return s.Add(series, side, attr, report, m.profession, annex ? m.type : m.componentClass,
                               annex ? "" : m.componentType, annex ? m.name : m.componentType, m.calItem,
-                              annex ? m.number + "$" + m.characteristic : m.characteristic, m.unit, Num(qty))
-                     .Run();
+                              annex ? m.number + "$" + m.characteristic : m.characteristic, m.unit, Num(qty));
              });
     }
-    return ok;
+    return ok && s.Finish();
 }
 
 // A discipline's series kind, the audit's name of it, the reader of its half's bill and norm items and the
@@ -327,13 +316,11 @@ bool FollowNewVersionAudit(Store& store, std::int64_t series, std::string& error
     }
     for (const Discipline& d : kDisciplines) {
         if (kind != d.kind) continue;
-        bool ok = true;
-        for (const char* sql :
-             {"DELETE FROM audit_item WHERE serial_id = ?", "DELETE FROM audit_install WHERE serial_id = ?",
-              "DELETE FROM audit_civil WHERE serial_id = ?", "DELETE FROM audit_rebar WHERE serial_id = ?"}) {
-            Statement s(store, sql);
-            ok = ok && s.Bind(1, series).Run();
-        }
+        const bool ok =
+            RunEachFor(store,
+                       {"DELETE FROM audit_item WHERE serial_id = ?", "DELETE FROM audit_install WHERE serial_id = ?",
+                        "DELETE FROM audit_civil WHERE serial_id = ?", "DELETE FROM audit_rebar WHERE serial_id = ?"},
+                       series);
         if (!(ok && SeedFigures(store, series, d))) {
             error = "the audit's items of series " + std::to_string(series) + " could not be told again";
             return false;

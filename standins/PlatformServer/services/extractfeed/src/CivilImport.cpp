@@ -125,11 +125,11 @@ bool ApplyCivilImport(Store& store, std::int64_t serialId, std::int64_t projectI
         s.Reset();
         ok = s.BindAll(values...).Run();
     };
-    for (const char* sql :
-         {"DELETE FROM tj_row_qty WHERE row_id IN (SELECT id FROM tj_row WHERE project_id = ?)",
-          "DELETE FROM tj_row WHERE project_id = ?", "DELETE FROM tj_struct WHERE project_id = ?",
-          "DELETE FROM tj_item_price WHERE project_id = ?", "DELETE FROM tj_item WHERE project_id = ?"})
-        run(sql, projectId);
+    ok = RunEachFor(store,
+                    {"DELETE FROM tj_row_qty WHERE row_id IN (SELECT id FROM tj_row WHERE project_id = ?)",
+                     "DELETE FROM tj_row WHERE project_id = ?", "DELETE FROM tj_struct WHERE project_id = ?",
+                     "DELETE FROM tj_item_price WHERE project_id = ?", "DELETE FROM tj_item WHERE project_id = ?"},
+                    projectId);
     // The rows are dated in the month the version was made.
     std::string period = "2024-01";
     {
@@ -158,36 +158,51 @@ bool ApplyCivilImport(Store& store, std::int64_t serialId, std::int64_t projectI
         return it == keyOf.end() ? key : it->second;
     };
     {
-        Statement item(
+        // Items of one dimension key (two items of one import key) are one row, at the first one's place with the
+        // last one's texts, as each item's row written over the one before it left them; so no statement of
+        // several rows meets a row twice.
+        std::map<std::string, std::size_t> placeOf;
+        std::vector<const CivilImport::Item*> rows;
+        for (const CivilImport::Item& i : data.items) {
+            const auto [at, first] = placeOf.emplace(dimensionKey(i.key), rows.size());
+            if (first) rows.push_back(&i);
+            else rows[at->second] = &i;
+        }
+        RowsInsert item(
             store,
             "INSERT INTO tj_item (project_id, kind, lib_name, dim_key, chapter_code, chapter_name, "
-            "standard_code, standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (project_id, dim_key) DO UPDATE SET "
+            "standard_code, standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist)",
+            13,
+            "ON CONFLICT (project_id, dim_key) DO UPDATE SET "
             "kind = excluded.kind, lib_name = excluded.lib_name, chapter_code = excluded.chapter_code, "
             "chapter_name = excluded.chapter_name, standard_code = excluded.standard_code, "
             "standard_name = excluded.standard_name, standard_unit = excluded.standard_unit, "
             "proj_code = excluded.proj_code, proj_name = excluded.proj_name, proj_unit = excluded.proj_unit, "
             "characterist = excluded.characterist, unit_price_e4 = 0");
-        for (const CivilImport::Item& i : data.items)
-            runAgain(item, projectId, i.set, i.library, dimensionKey(i.key), i.chapterCode, i.chapterName,
-                     i.standardCode, i.standardName, i.standardUnit, i.code, i.name, i.unit, i.features);
+        for (const CivilImport::Item* i : rows)
+            ok = ok &&
+                 item.Add(projectId, i->set, i->library, dimensionKey(i->key), i->chapterCode, i->chapterName,
+                          i->standardCode, i->standardName, i->standardUnit, i->code, i->name, i->unit, i->features);
+        ok = ok && item.Finish();
     }
     std::set<std::string> floors, kinds;
     {
-        Statement row(store,
-                      "INSERT INTO tj_row (project_id, row_set, item_key, floor, zone, comp_key, period, plan_e4, "
-                      "fact_e4) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        Statement structure(
-            store,
-            "INSERT INTO tj_struct (project_id, floor, zone, region_type, comp_key) VALUES (?, ?, ?, ?, "
-            "?) ON CONFLICT DO NOTHING");
+        // Several rows a statement.
+        RowsInsert row(store,
+                       "INSERT INTO tj_row (project_id, row_set, item_key, floor, zone, comp_key, period, plan_e4, "
+                       "fact_e4)",
+                       9);
+        RowsInsert structure(store, "INSERT INTO tj_struct (project_id, floor, zone, region_type, comp_key)", 5,
+                             "ON CONFLICT DO NOTHING");
         for (const CivilImport::Row& r : data.rows) {
-            runAgain(row, projectId, r.set, dimensionKey(r.itemKey), r.floor, r.zone, r.component, period,
-                     CivilE4(r.quantity), CivilE4(r.quantity));
-            runAgain(structure, projectId, r.floor, r.zone, r.zoneType, r.component);
+            ok = ok &&
+                 row.Add(projectId, r.set, dimensionKey(r.itemKey), r.floor, r.zone, r.component, period,
+                         CivilE4(r.quantity), CivilE4(r.quantity)) &&
+                 structure.Add(projectId, r.floor, r.zone, r.zoneType, r.component);
             floors.insert(r.floor);
             kinds.insert(r.component);
         }
+        ok = ok && row.Finish() && structure.Finish();
     }
     // A kind the extraction's reference names keeps its names; the other items' kind and any other are
     // catalogued under their own key.
@@ -208,9 +223,10 @@ bool ApplyCivilImport(Store& store, std::int64_t serialId, std::int64_t projectI
         std::vector<std::string> ordered(floors.begin(), floors.end());
         std::sort(ordered.begin(), ordered.end(), FloorBefore);
         run("DELETE FROM model_floor WHERE ppid = ?", serialId);
-        Statement floor(store, "INSERT INTO model_floor (ppid, floor, area, sort) VALUES (?, ?, 0, ?)");
-        for (std::size_t i = 0; i < ordered.size(); ++i)
-            runAgain(floor, serialId, ordered[i], static_cast<std::int64_t>(i));
+        RowsInsert floor(store, "INSERT INTO model_floor (ppid, floor, area, sort)", 4);
+        for (std::size_t i = 0; i < ordered.size() && ok; ++i)
+            ok = floor.Add(serialId, ordered[i], 0, static_cast<std::int64_t>(i));
+        ok = ok && floor.Finish();
     }
     return ok;
 }

@@ -79,13 +79,10 @@ bool ExtractFeedService::AddJob(const Account& a, const char* kind, std::optiona
     if (!job.Run()) return false;
     const std::int64_t id = job.Int(0);
     std::int64_t seq = 0;
-    Statement p(store_, "INSERT INTO extract_feed_param (job_id, seq, name, value) VALUES (?, ?, ?, ?)");
-    for (const auto& [name, value] : params) {
-        p.Reset();
-        p.Bind(1, id).Bind(2, ++seq).BindKept(3, name).BindKept(4, value);
-        if (!p.Run()) return false;
-    }
-    return true;
+    RowsInsert p(store_, "INSERT INTO extract_feed_param (job_id, seq, name, value)", 4);
+    for (const auto& [name, value] : params)
+        if (!p.Add(id, ++seq, name, value)) return false;
+    return p.Finish();
 }
 
 bool ExtractFeedService::ImportExtractData(const Account& a, const Import& import)
@@ -125,29 +122,23 @@ bool ExtractFeedService::ImportExtractData(const Account& a, const Import& impor
 
     return store_.InTransaction([&] {
         // The import's codes replace those of the series' earlier extraction, in request order.
-        for (const char* sql :
-             {"DELETE FROM block_check_code WHERE serial_id = ?", "DELETE FROM dim_check_code WHERE serial_id = ?"}) {
-            Statement s(store_, sql);
-            s.Bind(1, import.proxyId);
-            if (!s.Run()) return false;
+        if (!RunEachFor(
+                store_,
+                {"DELETE FROM block_check_code WHERE serial_id = ?", "DELETE FROM dim_check_code WHERE serial_id = ?"},
+                import.proxyId))
+            return false;
+        // Several codes a statement on PostgreSQL (RowsInsert).
+        {
+            RowsInsert s(store_, "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum)", 4);
+            for (const auto& b : import.blocks)
+                if (!s.Add(import.proxyId, b.floor, b.comIndex, b.checkSum)) return false;
+            if (!s.Finish()) return false;
         }
-        // Each statement prepared once and bound again for each code and row.
-        if (!import.blocks.empty()) {
-            Statement s(store_,
-                        "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES (?, ?, ?, ?)");
-            for (const auto& b : import.blocks) {
-                s.Reset();
-                s.Bind(1, import.proxyId).BindKept(2, b.floor).BindKept(3, b.comIndex).BindKept(4, b.checkSum);
-                if (!s.Run()) return false;
-            }
-        }
-        if (!import.dims.empty()) {
-            Statement s(store_, "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (?, ?, ?)");
-            for (const auto& d : import.dims) {
-                s.Reset();
-                s.Bind(1, import.proxyId).BindKept(2, d.dimType).BindKept(3, d.checkSum);
-                if (!s.Run()) return false;
-            }
+        {
+            RowsInsert s(store_, "INSERT INTO dim_check_code (serial_id, dim_type, check_sum)", 3);
+            for (const auto& d : import.dims)
+                if (!s.Add(import.proxyId, d.dimType, d.checkSum)) return false;
+            if (!s.Finish()) return false;
         }
         const std::string series = std::to_string(import.proxyId);
         if (!serialRows.empty()) {

@@ -140,15 +140,16 @@ bool SeedTasks(Store& store, std::int64_t series, int si, const std::vector<std:
     const std::vector<ItemFigures> figures = si == 0   ? CivilFiguresOf(store, series, attrs)
                                              : si == 1 ? InstallFiguresOf(store, series, attrs)
                                                        : RebarFiguresOf(store, series, attrs);
-    Statement t(store,
-                "INSERT INTO vedivov_task (serial_id, kind, level_info, label, name, floor, plan_start, "
-                "plan_end, fact_start, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
-    Statement s(store,
-                "INSERT INTO vedivov_detail (task_id, attr, unit, characteristic, quantity, unit_price) "
-                "VALUES (?, ?, ?, ?, ?, ?)");
+    // The tasks first, several rows a statement (RowsInsert); their ids, given in the order the rows were written,
+    // are read once after them (the series' last ones), then the details, in the order of their tasks.
+    RowsInsert t(store,
+                 "INSERT INTO vedivov_task (serial_id, kind, level_info, label, name, floor, plan_start, plan_end, "
+                 "fact_start, fact_end)",
+                 10);
+    std::vector<TaskText> written;
     for (int k = 0; k < 2 && ok; ++k) {
         const bool qd = k == 0;
-        const std::vector<TaskText> tasks = FigureTasks(figures, si == 1 ? "安装工程" : "建筑工程", qd);
+        std::vector<TaskText> tasks = FigureTasks(figures, si == 1 ? "安装工程" : "建筑工程", qd);
         for (int j = 0; j < static_cast<int>(tasks.size()) && ok; ++j) {
             const TaskText& task = tasks[static_cast<size_t>(j)];
             const int start = (j * 9 + si * 3 + k * 5) % 270, length = 5 + (j * 7 + si) % 25;
@@ -158,24 +159,28 @@ bool SeedTasks(Store& store, std::int64_t series, int si, const std::vector<std:
             if (j % 9 == 4) factStart = factEnd = std::nullopt;
             if (j % 13 == 6) factEnd = std::nullopt;
             if (j % 11 == 10) planStart = planEnd = std::nullopt;
-            t.Reset();
-            t.BindAll(series, qd ? "QD" : "DE", task.level, task.label, task.name,
-                      floors[static_cast<size_t>(j / 10) % floors.size()]);
-            BindDate(t, 7, planStart);
-            BindDate(t, 8, planEnd);
-            BindDate(t, 9, factStart);
-            BindDate(t, 10, factEnd);
-            ok = t.Run();
-            const std::int64_t id = t.Int(0);
-            for (int a = 0; a < 2 && ok; ++a) {
-                s.Reset();
-                ok = s.BindAll(id, kTaskAttrs[a], task.unit, task.characteristic,
-                               os::FormatNumber("%.4f", task.quantity[a]), os::FormatNumber("%.4f", task.price[a]))
-                         .Run();
-            }
+            ok = t.Add(series, qd ? "QD" : "DE", task.level, task.label, task.name,
+                       floors[static_cast<size_t>(j / 10) % floors.size()], planStart, planEnd, factStart, factEnd);
         }
+        for (TaskText& task : tasks) written.push_back(std::move(task));
     }
-    return ok;
+    ok = ok && t.Finish();
+    std::vector<std::int64_t> ids;
+    if (ok) {
+        Statement s(store, "SELECT id FROM vedivov_task WHERE serial_id = ? ORDER BY id");
+        s.Bind(1, series);
+        while (s.Step()) ids.push_back(s.Int(0));
+        ok = s.Ok() && ids.size() >= written.size();
+    }
+    RowsInsert s(store, "INSERT INTO vedivov_detail (task_id, attr, unit, characteristic, quantity, unit_price)", 6);
+    for (std::size_t i = 0; i < written.size() && ok; ++i) {
+        const TaskText& task = written[i];
+        const std::int64_t id = ids[ids.size() - written.size() + i];
+        for (int a = 0; a < 2 && ok; ++a)
+            ok = s.Add(id, kTaskAttrs[a], task.unit, task.characteristic, os::FormatNumber("%.4f", task.quantity[a]),
+                       os::FormatNumber("%.4f", task.price[a]));
+    }
+    return ok && s.Finish();
 }
 
 // Series 1-3 (土建, 安装, 钢筋) play the components of their demo models: group = floor code,
@@ -237,14 +242,12 @@ bool FollowNewVersionVedivov(Store& store, std::int64_t series, std::string& err
             if (kind == kKinds[k]) si = k;
         if (si < 0) return true;
     }
-    bool ok = true;
-    for (const char* sql : {"DELETE FROM vedivov_detail WHERE task_id IN (SELECT id FROM vedivov_task WHERE "
-                            "serial_id = ?)",
-                            "DELETE FROM vedivov_task WHERE serial_id = ?"}) {
-        Statement s(store, sql);
-        ok = ok && s.Bind(1, series).Run();
-    }
-    ok = ok && SeedTasks(store, series, si, SeriesFloors(store, series, si));
+    const bool ok = RunEachFor(store,
+                               {"DELETE FROM vedivov_detail WHERE task_id IN (SELECT id FROM vedivov_task WHERE "
+                                "serial_id = ?)",
+                                "DELETE FROM vedivov_task WHERE serial_id = ?"},
+                               series) &&
+                    SeedTasks(store, series, si, SeriesFloors(store, series, si));
     if (!ok) error = "the cockpit's tasks of series " + std::to_string(series) + " could not be told again";
     return ok;
 }
