@@ -1085,6 +1085,107 @@ TEST_F(Queue, TheMergeIsReadAheadAtEveryResultButTheLast)
     SetNeighbours({nullptr, &upload_, nullptr});
 }
 
+namespace {
+
+// Serial files whose merge fills the upload folder as the library's does: the tables, the caller told of them,
+// the serial rows' table, the caller told the folder is complete (where `tells`); then it waits (within a bound)
+// for the result package to be packed beside the work folder, and notes whether it was before its answer.
+class FolderFillingSerialFiles : public ISerialFilesPort {
+public:
+    bool SaveBlockOutput(const CString&, const CString&, const std::string&) override { return true; }
+    bool MergeAndUpload(const MergeRequest& request, MergeOutput&) override
+    {
+        for (int i = 0; i < 6; ++i)
+            os::WriteFile(request.uploadDir + CString::Formatted(L"KEY.table%d", i),
+                          std::string(3000 + 500 * i, static_cast<char>('a' + i)));
+        if (request.tablesWritten) request.tablesWritten();
+        if (!succeeds) return false;
+        os::WriteFile(request.uploadDir + L"KEY.serialfile_data", "9\tNEW\r\n");
+        if (!tells) return true;
+        if (request.folderComplete) request.folderComplete();
+        const CString workDir = GetSchedulerPath().GetProjectDir(request.agentId, request.projKey);
+        const CString reference = workDir + L"reference.rar";
+        const std::string packed = PackFolderInto(L"uploadfile", workDir, reference) == reference
+                                       ? TestKit::FileBytes(os::NativePath(reference))
+                                       : std::string("no reference");
+        os::DeleteFile(reference);
+        for (int wait = 0; wait < 2000 && !packedBeforeAnswer; ++wait) {
+            packedBeforeAnswer = TestKit::FileBytes(os::NativePath(ResultPackAhead::AsidePath(workDir))) == packed;
+            if (!packedBeforeAnswer) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+    void SetObserver(IKVXSchedulerOb*) override {}
+    bool succeeds = true;
+    bool tells = true;
+    bool packedBeforeAnswer = false;
+};
+
+}  // namespace
+
+// The result package is packed as soon as the merge has made its folder whole, before the merge's answer and the
+// submission: it is the package uploaded, the folder's pack. A merge that fails after its tables leaves no
+// package; one that answers without telling of its folder has it packed by the submission as before.
+TEST_F(Queue, TheResultPackageIsPackedOnceTheMergeHasMadeItsFolderWhole)
+{
+    const struct {
+        const char* what;
+        bool succeeds, tells;
+        bool packedBeforeAnswer;
+    } cases[] = {
+        {"the merge tells of its folder", true, true, true},
+        {"the merge fails after its tables", false, false, false},
+        {"the merge answers without telling", true, false, false},
+    };
+    const wchar_t* const key = L"a87ff679a2f3e71d9181a67b7542122c";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderFillingSerialFiles serial;
+        serial.succeeds = c.succeeds;
+        serial.tells = c.tells;
+        SetNeighbours({&serial, &upload_, nullptr});
+        UseOwnFolder();
+        upload_ = ScriptedUpload();
+        const CString workDir = GetSchedulerPath().GetProjectDir(7, key);
+        {
+            CSchedulerMng mng(Services());
+            mng.Agent().SetPollTiming(1, 60000);
+            mng.OpenProject(Open(7, key));
+            CProjFile& project = *mng.Projects().Find(7, key);
+            WorkerTree::WriteBlocks(7, key, 1);
+            ScriptedWorkerKit::ScriptedPool pool(nullptr, ScriptedWorkerKit::Script{{}, 0});
+            CString code;
+            for (int i = 0; i < 2; ++i) ASSERT_TRUE(mng.Blocks().DispatchOne(project, pool, code)) << i;
+            for (const wchar_t* item : {L"1.block", kCommonItem}) {
+                tagProcessRet ret;
+                ret.nRet = PROCESS_R_SUCCESS;
+                ret.eStage = CString(item) == kCommonItem ? STAGE_COMMON : STAGE_BLOCK;
+                ret.nProjId = 7;
+                ret.strProjKey = key;
+                ret.strBlockKey = item;
+                ret.strResult = "output";
+                mng.SetProcessRet(ret);
+            }
+            EXPECT_EQ(serial.packedBeforeAnswer, c.packedBeforeAnswer);
+            EXPECT_EQ(upload_.keys.size(), c.succeeds ? 1u : 0u);
+            std::vector<std::string> packages;
+            for (const os::FindEntry& e : os::FindFiles(workDir + L"*"))
+                if (e.name.Find(L"uploadfile.") == 0) packages.push_back(os::NativePath(e.name));
+            EXPECT_EQ(packages, c.succeeds ? std::vector<std::string>{"uploadfile.rar"} : std::vector<std::string>{});
+            if (c.succeeds) {
+                const CString reference = W(Root()) + L"/reference.rar";
+                ASSERT_EQ(PackFolderInto(L"uploadfile", workDir, reference), reference);
+                EXPECT_EQ(upload_.record.localPath, workDir + L"uploadfile.rar");
+                EXPECT_EQ(TestKit::FileBytes(os::NativePath(workDir + L"uploadfile.rar")),
+                          TestKit::FileBytes(os::NativePath(reference)));
+                os::DeleteFile(reference);
+            }
+        }
+        os::DeleteTree(workDir);
+    }
+    SetNeighbours({nullptr, &upload_, nullptr});
+}
+
 // One project's merge is read ahead at a time: while it is, another project's results read nothing ahead (a
 // reading of the other would undo it, and the next result of the first read it all again); once its merge has
 // started, or it has failed, the other reads ahead.

@@ -327,6 +327,8 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
         if (ok) WriteTables(request, {{kSerialTable, os::text::ToUtf8(serialRows.GetString())}});
         // Without rows (or uploads) the table has no file, as when it is not made ahead.
         if (madeAhead && (!ok || serialRows.IsEmpty())) os::DeleteFile(rowsPath);
+        // The upload folder is complete: the caller may pack it beside the rest of the merge (README).
+        if (ok && request.folderComplete) request.folderComplete();
         Progress(L"上传序列化文件结束");
         if (ok) WriteLog(L"合并完成.");
     }

@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <optional>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -42,12 +42,13 @@ bool ResultPackAhead::Made(const std::shared_future<bool>& fileMade) { return An
 
 ResultPackAhead::ResultPackAhead(const CString& workDir,
                                  std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated,
-                                 std::shared_future<bool> fileMade)
+                                 std::shared_future<bool> fileMade, std::shared_future<bool> folderComplete)
     : m_aside(AsidePath(workDir)), m_archive(workDir + L"uploadfile.rar"), m_fileMade(fileMade)
 {
     try {
-        m_packed = std::async(std::launch::async, [workDir, aside = m_aside, deflated, fileMade] {
+        m_packed = std::async(std::launch::async, [workDir, aside = m_aside, deflated, fileMade, folderComplete] {
             try {
+                if (folderComplete.valid() && !folderComplete.get()) return CString();
                 if (IsFolderEmpty(workDir + L"uploadfile")) return CString();
                 const std::shared_ptr<const PACKER_NS::DeflatedFolder> ahead =
                     deflated.valid() ? deflated.get() : nullptr;
@@ -147,17 +148,24 @@ bool CCheckCodeMng::SubmitResult(CProjFile& project, CString& errorCode)
 {
     std::lock_guard<std::recursive_mutex> hold(m_CriticalSection);
     errorCode.Empty();
-    std::optional<ResultPackAhead> ahead;
+    std::shared_ptr<ResultPackAhead> ahead;
+    std::shared_ptr<ResultPackAhead> dropped;
     {
         std::lock_guard<std::recursive_mutex> cs(project.m_cs);
-        // The result folder's files deflated during the merge, and the package's file made then, are this
-        // pack's (and no later one's); a submission that packs nothing ahead removes the file.
+        // The package the merge packed, or else the result folder's files deflated during the merge and the
+        // package's file made then, are this pack's (and no later one's); a submission that packs nothing ahead
+        // removes the file.
+        auto packed = std::exchange(project.resultPack, {});
         auto deflated = std::exchange(project.resultDeflates, {});
         auto fileMade = std::exchange(project.resultFileMade, {});
         if (!project.bUploadStarted && HasCheckCodes(project))
-            ahead.emplace(project.WorkDir(), std::move(deflated), std::move(fileMade));
+            ahead =
+                packed ? std::move(packed)
+                       : std::make_shared<ResultPackAhead>(project.WorkDir(), std::move(deflated), std::move(fileMade));
+        else if (packed) dropped = std::move(packed);  // removes its file, once out of the project's lock
         else if (ResultPackAhead::Made(fileMade)) os::DeleteFile(ResultPackAhead::AsidePath(project.WorkDir()));
     }
+    dropped.reset();
     if (!HasCheckCodes(project)) {
         GetSchedulerLog().WriteSrv(L"[工程上传]--校验码查询失败!");
         return false;
@@ -189,7 +197,7 @@ bool CCheckCodeMng::SubmitResult(CProjFile& project, CString& errorCode)
         project.bUploadStarted = true;
     }
     CString docId;
-    if (!UploadResultFile(project, docId, ahead ? &*ahead : nullptr)) {
+    if (!UploadResultFile(project, docId, ahead.get())) {
         WriteSrvF(L"[服务调用]--上传抽取结果文件失败--工程代理主键:%d", project.nAgentId);
         errorCode = L"06050001";
         return false;

@@ -24,6 +24,10 @@ struct MergeRequest {
     // are uploaded (also where there are none): the upload folder then changes only by the
     // "serialfile_data" table written after their upload.
     std::function<void()> tablesWritten{};
+    // Called by a merge that succeeds, when given, once the upload folder holds its last file (the
+    // "serialfile_data" table after the serial uploads, or the tables where there are none), before the
+    // merge's answer: nothing the merge does after it changes that folder.
+    std::function<void()> folderComplete{};
 };
 
 // The check records go to the extract-import service as they are.
