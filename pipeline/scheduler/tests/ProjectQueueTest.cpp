@@ -437,6 +437,37 @@ TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
     }
 }
 
+// A folder deflated ahead whose deflation is not ready when the pack may start is not waited for: the pack
+// deflates the files itself, the same package (a wait would read every file a second time after it).
+TEST_F(Agent, AResultPackTakesOnlyAFolderDeflatedByItsStart)
+{
+    CProjFile p(60, L"unready-key");
+    const CString folder = GetSchedulerPath().GetUploadFileDir(60, L"unready-key");
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(os::WriteFile(folder + CString::Formatted(L"table%d.rows", i),
+                                  std::string(2000 + 700 * i, static_cast<char>('a' + i))));
+    const CString reference = W(Root()) + L"/unready-reference.rar";
+    ASSERT_EQ(PackFolderInto(L"uploadfile", p.WorkDir(), reference), reference);
+    const std::string expected = TestKit::FileBytes(os::NativePath(reference));
+    std::promise<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflation;  // not ready
+    std::promise<bool> complete;
+    complete.set_value(true);
+    bool packedUnready = false;
+    {
+        ResultPackAhead pack(p.WorkDir(), deflation.get_future().share(), {}, complete.get_future().share());
+        // The package is written beside the work folder: waited for, within a bound.
+        const std::string aside = os::NativePath(ResultPackAhead::AsidePath(p.WorkDir()));
+        for (int wait = 0; wait < 2000 && !packedUnready; ++wait) {
+            packedUnready = TestKit::FileBytes(aside) == expected;
+            if (!packedUnready) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        deflation.set_value(PACKER_NS::CFaceZip::DeflateFolder(folder));
+        EXPECT_EQ(pack.Take(), p.WorkDir() + L"uploadfile.rar");
+    }
+    EXPECT_TRUE(packedUnready);
+    EXPECT_EQ(TestKit::FileBytes(os::NativePath(p.WorkDir() + L"uploadfile.rar")), expected);
+}
+
 // The question whether the server holds the project file is asked when the merge starts, beside it: an answer
 // that it does is the submission's, which then asks no more; any other answer is asked again at the
 // submission's turn, whose answer counts.

@@ -311,6 +311,9 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
     if (!ok) m_folders.DropPacks();
 
     if (ok) {
+        // Without serial uploads the tables are the folder's last files: the caller hears that first (README).
+        const bool uploads = m_folders.HasUploads();
+        if (!uploads && request.folderComplete) request.folderComplete();
         // The import tables are written: what the caller does with them runs beside the serial uploads, or beside
         // the rest of a merge that has none (README).
         if (request.tablesWritten) request.tablesWritten();
@@ -328,7 +331,7 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
         // Without rows (or uploads) the table has no file, as when it is not made ahead.
         if (madeAhead && (!ok || serialRows.IsEmpty())) os::DeleteFile(rowsPath);
         // The upload folder is complete: the caller may pack it beside the rest of the merge (README).
-        if (ok && request.folderComplete) request.folderComplete();
+        if (ok && uploads && request.folderComplete) request.folderComplete();
         Progress(L"上传序列化文件结束");
         if (ok) WriteLog(L"合并完成.");
     }

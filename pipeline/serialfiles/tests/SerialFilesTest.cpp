@@ -680,6 +680,47 @@ TEST_F(SerialFoldersTest, TheCallerHearsOfTheTablesBeforeTheSerialUploads)
     }
 }
 
+// The merge tells its caller when the upload folder is complete: after the serial uploads' rows where there are
+// uploads, before the tables' word where there are none (the tables are the last files then); a merge that fails
+// does not.
+TEST_F(SerialFoldersTest, TheCallerHearsWhenTheFolderIsComplete)
+{
+    const std::string serial = Output(L"1", {{L"block", L"c1"}}, {{L"t", L"1\r\n"}}, {{L"rhdata", "one"}});
+    const std::string plain = Output(L"2", {{L"block", L"c2"}}, {{L"t", L"2\r\n"}});
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> files;
+        bool failUpload;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"serial folders to upload",
+         {{"Res-1", serial}, {"Res-2", plain}},
+         false,
+         {"tables", "complete, serial rows there"}},
+        {"none to upload", {{"Res-2", plain}}, false, {"complete, serial rows not there", "tables"}},
+        {"an upload fails", {{"Res-1", serial}}, true, {"tables"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshFolders();
+        for (const auto& [name, text] : c.files) Put(name, text);
+        m_tools = ScriptedTools();
+        m_tools.failUpload = c.failUpload;
+        std::vector<std::string> heard;
+        ::MergeRequest request{Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), 9, L"KEY"};
+        request.tablesWritten = [&] { heard.push_back("tables"); };
+        request.folderComplete = [&] {
+            heard.push_back(std::string("complete, serial rows ") +
+                            (os::PathExists(Dir("uploadfile") + L"KEY.serialfile_data") ? "there" : "not there"));
+        };
+        m_blocks.clear();
+        m_dims.clear();
+        EXPECT_EQ(GetSerialFilesInterface()->MergeAndUpload(request, m_blocks, m_dims, m_merged, m_replacement),
+                  !c.failUpload);
+        EXPECT_EQ(heard, c.heard);
+    }
+}
+
 // What a merge leaves: its answer, lists, texts, table files and serial folder.
 struct MergeResult {
     bool ok = false;

@@ -1,5 +1,6 @@
 // The scheduler manager's handling of results: preprocessing, blocks and the common item, failing
 // a project, the merge and the result upload.
+#include <chrono>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -334,8 +335,13 @@ bool CSchedulerMng::MergeProject(CProjFile& project)
         std::shared_future<bool> fileMade = made->get_future().share();
         std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated;
         try {
-            deflated = std::async(std::launch::async, [uploadDir, workDir, made] {
+            deflated = std::async(std::launch::async, [uploadDir, workDir, made, folderComplete] {
                            made->set_value(ResultPackAhead::MakeFileAhead(workDir));
+                           // A folder complete by now (no serial uploads to wait for) is packed from its files at
+                           // once: deflated here, they would be read twice on the package's way (README).
+                           using Deflated = std::shared_ptr<const PACKER_NS::DeflatedFolder>;
+                           if (folderComplete.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                               return Deflated();
                            return PACKER_NS::CFaceZip::DeflateFolder(uploadDir);
                        }).share();
         } catch (const std::system_error&) {

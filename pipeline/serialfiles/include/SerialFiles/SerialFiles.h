@@ -24,9 +24,10 @@ struct MergeRequest {
     // are uploaded (also where there are none): the upload folder then changes only by the
     // "serialfile_data" table written after their upload.
     std::function<void()> tablesWritten{};
-    // Called by a merge that succeeds, when given, once the upload folder holds its last file (the
-    // "serialfile_data" table after the serial uploads, or the tables where there are none), before the
-    // merge's answer: nothing the merge does after it changes that folder.
+    // Called by a merge that succeeds, when given, once the upload folder holds its last file, before the
+    // merge's answer: after the "serialfile_data" table that follows the serial uploads, or, where there are
+    // none, just before `tablesWritten` (the tables are the last files then). Nothing the merge does after it
+    // changes that folder.
     std::function<void()> folderComplete{};
 };
 
