@@ -1,5 +1,7 @@
 #include "agent/CheckCodeMng.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -241,9 +243,11 @@ bool CCheckCodeMng::UploadResultFile(CProjFile& project, CString& docId, ResultP
     SvcExtract_Serv::ExtractConnInfo conn;
     if (!m_services.servUrl->GetServUrl(project.nAgentId, project.strProjKey, SvcExtract_Serv::kDocumentServer, conn))
         return false;
-    std::string bytes;
-    if (!os::ReadFile(archive, bytes)) return false;
-    const int length = static_cast<int>(static_cast<std::uint32_t>(bytes.size()));
+    // The name query takes the package's size (its low 32 bits), as the serial packs' uploads do: the package is
+    // not read for it (DocUpload reads it for its digest and its blocks).
+    struct stat st {};
+    if (::stat(os::NativePath(archive).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const int length = static_cast<int>(static_cast<std::uint32_t>(st.st_size));
     CString serverName, enterpriseId;
     if (!m_services.fileMng->getVerifyFileName(project.nAgentId, project.strProjKey, length, serverName, enterpriseId))
         return false;
