@@ -397,10 +397,13 @@ TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
         for (int i = 0; i < 12; ++i)
             ASSERT_TRUE(os::WriteFile(folder + CString::Formatted(L"table%d.rows", i),
                                       std::string(4000 + 300 * i, static_cast<char>('a' + i))));
+        // What the merge gives the package's pack: the folder's files deflated, the package's file made.
+        std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflatedAhead;
+        std::shared_future<bool> madeAhead;
         if (c.deflatedAhead) {
             std::promise<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated;
             deflated.set_value(PACKER_NS::CFaceZip::DeflateFolder(folder));
-            p.resultDeflates = deflated.get_future().share();
+            deflatedAhead = deflated.get_future().share();
             ASSERT_TRUE(os::WriteFile(folder + L"table3.rows", std::string(4900, 'x')));
             ASSERT_TRUE(os::WriteFile(folder + L"serialfile_data", "9\tNEW\r\n"));
         }
@@ -410,13 +413,14 @@ TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
             ASSERT_EQ(::stat(os::NativePath(ResultPackAhead::AsidePath(p.WorkDir())).c_str(), &made), 0);
             std::promise<bool> fileMade;
             fileMade.set_value(true);
-            p.resultFileMade = fileMade.get_future().share();
+            madeAhead = fileMade.get_future().share();
         }
+        if (c.deflatedAhead || c.fileMade)
+            p.resultPack = std::make_shared<ResultPackAhead>(p.WorkDir(), deflatedAhead, madeAhead);
         agent.SetCheckCodes(p, {}, {}, L"z");
         CString code;
         EXPECT_EQ(agent.SubmitResult(p, code), c.packaged);
-        EXPECT_FALSE(p.resultDeflates.valid());
-        EXPECT_FALSE(p.resultFileMade.valid());
+        EXPECT_FALSE(p.resultPack);
         std::vector<std::string> packages;
         for (const os::FindEntry& e : os::FindFiles(p.WorkDir() + L"*"))
             if (e.name.Find(L"uploadfile.") == 0) packages.push_back(os::NativePath(e.name));

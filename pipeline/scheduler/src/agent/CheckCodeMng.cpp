@@ -158,18 +158,12 @@ bool CCheckCodeMng::SubmitResult(CProjFile& project, CString& errorCode)
     std::shared_ptr<ResultPackAhead> dropped;
     {
         std::lock_guard<std::recursive_mutex> cs(project.m_cs);
-        // The package the merge packed, or else the result folder's files deflated during the merge and the
-        // package's file made then, are this pack's (and no later one's); a submission that packs nothing ahead
-        // removes the file.
+        // The package the merge packs is this submission's (and no later one's); a submission that uploads
+        // nothing drops it, and its file with it.
         auto packed = std::exchange(project.resultPack, {});
-        auto deflated = std::exchange(project.resultDeflates, {});
-        auto fileMade = std::exchange(project.resultFileMade, {});
         if (!project.bUploadStarted && HasCheckCodes(project))
-            ahead =
-                packed ? std::move(packed)
-                       : std::make_shared<ResultPackAhead>(project.WorkDir(), std::move(deflated), std::move(fileMade));
-        else if (packed) dropped = std::move(packed);  // removes its file, once out of the project's lock
-        else if (ResultPackAhead::Made(fileMade)) os::DeleteFile(ResultPackAhead::AsidePath(project.WorkDir()));
+            ahead = packed ? std::move(packed) : std::make_shared<ResultPackAhead>(project.WorkDir());
+        else dropped = std::move(packed);  // out of the project's lock
     }
     dropped.reset();
     if (!HasCheckCodes(project)) {
