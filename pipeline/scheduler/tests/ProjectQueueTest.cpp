@@ -397,10 +397,13 @@ TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
         for (int i = 0; i < 12; ++i)
             ASSERT_TRUE(os::WriteFile(folder + CString::Formatted(L"table%d.rows", i),
                                       std::string(4000 + 300 * i, static_cast<char>('a' + i))));
+        // What the merge gives the package's pack: the folder's files deflated, the package's file made.
+        std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflatedAhead;
+        std::shared_future<bool> madeAhead;
         if (c.deflatedAhead) {
             std::promise<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated;
             deflated.set_value(PACKER_NS::CFaceZip::DeflateFolder(folder));
-            p.resultDeflates = deflated.get_future().share();
+            deflatedAhead = deflated.get_future().share();
             ASSERT_TRUE(os::WriteFile(folder + L"table3.rows", std::string(4900, 'x')));
             ASSERT_TRUE(os::WriteFile(folder + L"serialfile_data", "9\tNEW\r\n"));
         }
@@ -410,13 +413,14 @@ TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
             ASSERT_EQ(::stat(os::NativePath(ResultPackAhead::AsidePath(p.WorkDir())).c_str(), &made), 0);
             std::promise<bool> fileMade;
             fileMade.set_value(true);
-            p.resultFileMade = fileMade.get_future().share();
+            madeAhead = fileMade.get_future().share();
         }
+        if (c.deflatedAhead || c.fileMade)
+            p.resultPack = std::make_shared<ResultPackAhead>(p.WorkDir(), deflatedAhead, madeAhead);
         agent.SetCheckCodes(p, {}, {}, L"z");
         CString code;
         EXPECT_EQ(agent.SubmitResult(p, code), c.packaged);
-        EXPECT_FALSE(p.resultDeflates.valid());
-        EXPECT_FALSE(p.resultFileMade.valid());
+        EXPECT_FALSE(p.resultPack);
         std::vector<std::string> packages;
         for (const os::FindEntry& e : os::FindFiles(p.WorkDir() + L"*"))
             if (e.name.Find(L"uploadfile.") == 0) packages.push_back(os::NativePath(e.name));
@@ -435,6 +439,37 @@ TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
         EXPECT_EQ(TestKit::FileBytes(os::NativePath(package)), TestKit::FileBytes(os::NativePath(reference)));
         EXPECT_EQ(files_.sizes.back(), static_cast<int>(TestKit::FileBytes(os::NativePath(package)).size()));
     }
+}
+
+// A folder deflated ahead whose deflation is not ready when the pack may start is not waited for: the pack
+// deflates the files itself, the same package (a wait would read every file a second time after it).
+TEST_F(Agent, AResultPackTakesOnlyAFolderDeflatedByItsStart)
+{
+    CProjFile p(60, L"unready-key");
+    const CString folder = GetSchedulerPath().GetUploadFileDir(60, L"unready-key");
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(os::WriteFile(folder + CString::Formatted(L"table%d.rows", i),
+                                  std::string(2000 + 700 * i, static_cast<char>('a' + i))));
+    const CString reference = W(Root()) + L"/unready-reference.rar";
+    ASSERT_EQ(PackFolderInto(L"uploadfile", p.WorkDir(), reference), reference);
+    const std::string expected = TestKit::FileBytes(os::NativePath(reference));
+    std::promise<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflation;  // not ready
+    std::promise<bool> complete;
+    complete.set_value(true);
+    bool packedUnready = false;
+    {
+        ResultPackAhead pack(p.WorkDir(), deflation.get_future().share(), {}, complete.get_future().share());
+        // The package is written beside the work folder: waited for, within a bound.
+        const std::string aside = os::NativePath(ResultPackAhead::AsidePath(p.WorkDir()));
+        for (int wait = 0; wait < 2000 && !packedUnready; ++wait) {
+            packedUnready = TestKit::FileBytes(aside) == expected;
+            if (!packedUnready) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        deflation.set_value(PACKER_NS::CFaceZip::DeflateFolder(folder));
+        EXPECT_EQ(pack.Take(), p.WorkDir() + L"uploadfile.rar");
+    }
+    EXPECT_TRUE(packedUnready);
+    EXPECT_EQ(TestKit::FileBytes(os::NativePath(p.WorkDir() + L"uploadfile.rar")), expected);
 }
 
 // The question whether the server holds the project file is asked when the merge starts, beside it: an answer
@@ -1081,6 +1116,107 @@ TEST_F(Queue, TheMergeIsReadAheadAtEveryResultButTheLast)
         }
         // The project's folders go for the next case.
         os::DeleteTree(GetSchedulerPath().GetProjectDir(7, key));
+    }
+    SetNeighbours({nullptr, &upload_, nullptr});
+}
+
+namespace {
+
+// Serial files whose merge fills the upload folder as the library's does: the tables, the caller told of them,
+// the serial rows' table, the caller told the folder is complete (where `tells`); then it waits (within a bound)
+// for the result package to be packed beside the work folder, and notes whether it was before its answer.
+class FolderFillingSerialFiles : public ISerialFilesPort {
+public:
+    bool SaveBlockOutput(const CString&, const CString&, const std::string&) override { return true; }
+    bool MergeAndUpload(const MergeRequest& request, MergeOutput&) override
+    {
+        for (int i = 0; i < 6; ++i)
+            os::WriteFile(request.uploadDir + CString::Formatted(L"KEY.table%d", i),
+                          std::string(3000 + 500 * i, static_cast<char>('a' + i)));
+        if (request.tablesWritten) request.tablesWritten();
+        if (!succeeds) return false;
+        os::WriteFile(request.uploadDir + L"KEY.serialfile_data", "9\tNEW\r\n");
+        if (!tells) return true;
+        if (request.folderComplete) request.folderComplete();
+        const CString workDir = GetSchedulerPath().GetProjectDir(request.agentId, request.projKey);
+        const CString reference = workDir + L"reference.rar";
+        const std::string packed = PackFolderInto(L"uploadfile", workDir, reference) == reference
+                                       ? TestKit::FileBytes(os::NativePath(reference))
+                                       : std::string("no reference");
+        os::DeleteFile(reference);
+        for (int wait = 0; wait < 2000 && !packedBeforeAnswer; ++wait) {
+            packedBeforeAnswer = TestKit::FileBytes(os::NativePath(ResultPackAhead::AsidePath(workDir))) == packed;
+            if (!packedBeforeAnswer) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+    void SetObserver(IKVXSchedulerOb*) override {}
+    bool succeeds = true;
+    bool tells = true;
+    bool packedBeforeAnswer = false;
+};
+
+}  // namespace
+
+// The result package is packed as soon as the merge has made its folder whole, before the merge's answer and the
+// submission: it is the package uploaded, the folder's pack. A merge that fails after its tables leaves no
+// package; one that answers without telling of its folder has it packed by the submission as before.
+TEST_F(Queue, TheResultPackageIsPackedOnceTheMergeHasMadeItsFolderWhole)
+{
+    const struct {
+        const char* what;
+        bool succeeds, tells;
+        bool packedBeforeAnswer;
+    } cases[] = {
+        {"the merge tells of its folder", true, true, true},
+        {"the merge fails after its tables", false, false, false},
+        {"the merge answers without telling", true, false, false},
+    };
+    const wchar_t* const key = L"a87ff679a2f3e71d9181a67b7542122c";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderFillingSerialFiles serial;
+        serial.succeeds = c.succeeds;
+        serial.tells = c.tells;
+        SetNeighbours({&serial, &upload_, nullptr});
+        UseOwnFolder();
+        upload_ = ScriptedUpload();
+        const CString workDir = GetSchedulerPath().GetProjectDir(7, key);
+        {
+            CSchedulerMng mng(Services());
+            mng.Agent().SetPollTiming(1, 60000);
+            mng.OpenProject(Open(7, key));
+            CProjFile& project = *mng.Projects().Find(7, key);
+            WorkerTree::WriteBlocks(7, key, 1);
+            ScriptedWorkerKit::ScriptedPool pool(nullptr, ScriptedWorkerKit::Script{{}, 0});
+            CString code;
+            for (int i = 0; i < 2; ++i) ASSERT_TRUE(mng.Blocks().DispatchOne(project, pool, code)) << i;
+            for (const wchar_t* item : {L"1.block", kCommonItem}) {
+                tagProcessRet ret;
+                ret.nRet = PROCESS_R_SUCCESS;
+                ret.eStage = CString(item) == kCommonItem ? STAGE_COMMON : STAGE_BLOCK;
+                ret.nProjId = 7;
+                ret.strProjKey = key;
+                ret.strBlockKey = item;
+                ret.strResult = "output";
+                mng.SetProcessRet(ret);
+            }
+            EXPECT_EQ(serial.packedBeforeAnswer, c.packedBeforeAnswer);
+            EXPECT_EQ(upload_.keys.size(), c.succeeds ? 1u : 0u);
+            std::vector<std::string> packages;
+            for (const os::FindEntry& e : os::FindFiles(workDir + L"*"))
+                if (e.name.Find(L"uploadfile.") == 0) packages.push_back(os::NativePath(e.name));
+            EXPECT_EQ(packages, c.succeeds ? std::vector<std::string>{"uploadfile.rar"} : std::vector<std::string>{});
+            if (c.succeeds) {
+                const CString reference = W(Root()) + L"/reference.rar";
+                ASSERT_EQ(PackFolderInto(L"uploadfile", workDir, reference), reference);
+                EXPECT_EQ(upload_.record.localPath, workDir + L"uploadfile.rar");
+                EXPECT_EQ(TestKit::FileBytes(os::NativePath(workDir + L"uploadfile.rar")),
+                          TestKit::FileBytes(os::NativePath(reference)));
+                os::DeleteFile(reference);
+            }
+        }
+        os::DeleteTree(workDir);
     }
     SetNeighbours({nullptr, &upload_, nullptr});
 }

@@ -294,15 +294,26 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
         }
         if (++count % kProgressEvery == 0) Report(CString::Formatted(kProgress, count, total));
     }
+    // Every block merged, the serial folders are reconciled first and their packs made while the tables are
+    // written (README); a merge stopped at a block writes the tables folded before it and ends there.
+    const bool blocksMerged = ok;
+    if (blocksMerged) {
+        Report(CString::Formatted(kProgress, count, total));
+        ok = m_folders.Reconcile(blocks);
+        if (ok) m_folders.PackAll();
+    }
     if (!WriteTables(request, folded)) ok = false;
     // Every file read ahead was reached and the tables are written: nothing read ahead is left to undo, and
     // the memory of the outputs and tables is given back on a thread beside the rest of the merge.
     std::future<void> released;
     if (ok) released = FreeBeside(std::exchange(m_ahead, Ahead()), std::move(folded));
-    Report(CString::Formatted(kProgress, count, total));
+    if (!blocksMerged) Report(CString::Formatted(kProgress, count, total));
+    if (!ok) m_folders.DropPacks();
 
-    if (ok) ok = m_folders.Reconcile(blocks);
     if (ok) {
+        // Without serial uploads the tables are the folder's last files: the caller hears that first (README).
+        const bool uploads = m_folders.HasUploads();
+        if (!uploads && request.folderComplete) request.folderComplete();
         // The import tables are written: what the caller does with them runs beside the serial uploads, or beside
         // the rest of a merge that has none (README).
         if (request.tablesWritten) request.tablesWritten();
@@ -319,6 +330,8 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
         if (ok) WriteTables(request, {{kSerialTable, os::text::ToUtf8(serialRows.GetString())}});
         // Without rows (or uploads) the table has no file, as when it is not made ahead.
         if (madeAhead && (!ok || serialRows.IsEmpty())) os::DeleteFile(rowsPath);
+        // The upload folder is complete: the caller may pack it beside the rest of the merge (README).
+        if (ok && uploads && request.folderComplete) request.folderComplete();
         Progress(L"上传序列化文件结束");
         if (ok) WriteLog(L"合并完成.");
     }

@@ -62,6 +62,7 @@ void SerialFolders::Begin(const MergeRequest& request)
     m_pending.clear();
     m_tableText.Empty();
     m_serverCodes.reset();
+    m_packs.clear();
     // The server's packs may have changed since an earlier merge of this process.
     ThePackTools().Forget();
 }
@@ -235,16 +236,25 @@ bool SerialFolders::UploadFolder(const CString& name, CString& replacement, Pack
     return true;
 }
 
+void SerialFolders::PackAll()
+{
+    m_packs.clear();
+    for (const CString& name : m_touched)
+        m_packs.emplace(name, std::make_unique<PackAhead>(TrimEnd(m_serialDir + name)));
+}
+
 bool SerialFolders::Upload(CString& replacement, CString& tableText)
 {
     replacement.Empty();
     tableText.Empty();
     if (m_touched.empty()) return true;
-    // The folders after the first are packed at once, each on a thread of its own, while those before them
-    // upload; each is uploaded at its turn, in name order, as before (README).
-    std::map<CString, std::unique_ptr<PackAhead>, os::text::Utf16Less> ahead;
-    for (auto it = std::next(m_touched.begin()); it != m_touched.end(); ++it)
-        ahead.emplace(*it, std::make_unique<PackAhead>(TrimEnd(m_serialDir + *it)));
+    // The folders are packed ahead, each on a thread of its own, while those before them upload (by PackAll,
+    // the first among them, while the tables were written; else the folders after the first, now); each is
+    // uploaded at its turn, in name order, as before (README).
+    std::map<CString, std::unique_ptr<PackAhead>, os::text::Utf16Less> ahead = std::exchange(m_packs, {});
+    if (ahead.empty())
+        for (auto it = std::next(m_touched.begin()); it != m_touched.end(); ++it)
+            ahead.emplace(*it, std::make_unique<PackAhead>(TrimEnd(m_serialDir + *it)));
     for (const CString& name : m_touched) {
         const auto packed = ahead.find(name);
         if (!UploadFolder(name, replacement, packed == ahead.end() ? nullptr : packed->second.get())) {

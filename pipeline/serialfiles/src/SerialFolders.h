@@ -2,6 +2,7 @@
 
 #include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -45,6 +46,11 @@ public:
     // Packs and uploads every touched folder; gives the rows of the "serialfile_data" table and the
     // replacement text ("<old id>###<new id>" per name, joined by "$").
     bool Upload(CString& replacement, CString& tableText);
+    // Starts the packs of every touched folder, the first included, each on a thread of its own, for the
+    // uploads to take at their turns (once reconciled: nothing changes the folders after it).
+    void PackAll();
+    // Removes the packs PackAll made that no upload took (a merge that fails before its uploads).
+    void DropPacks() { m_packs.clear(); }
 
 private:
     // A folder's pack made on a thread of its own beside the uploads before it, beside its path: Take puts it
@@ -72,7 +78,8 @@ private:
     std::set<CString, os::text::Utf16Less> m_touched;
     std::map<CString, CString, os::text::Utf16Less> m_pending;  // uploads awaiting their record: key → name
     CString m_tableText;
-    std::optional<std::vector<CString>> m_serverCodes;  // asked ahead
+    std::optional<std::vector<CString>> m_serverCodes;                           // asked ahead
+    std::map<CString, std::unique_ptr<PackAhead>, os::text::Utf16Less> m_packs;  // PackAll's, until Upload
 };
 
 // The folder without trailing "/" (an absolute path keeps its leading "/").

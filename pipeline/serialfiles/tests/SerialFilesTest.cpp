@@ -343,6 +343,24 @@ protected:
     {
         return TestKit::FileBytes(m_temp.Path() + "/serialfile/" + path);
     }
+    // The regular files directly in the serial folder, by name, with their bytes.
+    std::map<std::string, std::string> PacksThere() const
+    {
+        const CString serial = Dir("serialfile");
+        std::map<std::string, std::string> packs;
+        for (const os::FindEntry& e : os::FindFiles(serial + L"*"))
+            if (!e.isDirectory) packs[os::text::ToUtf8(e.name)] = TestKit::FileBytes(os::NativePath(serial + e.name));
+        return packs;
+    }
+    // A pack of the serial folder's folder as it is now.
+    std::string PackOf(const CString& name) const
+    {
+        const CString pack = W(m_temp.Path() + "/fresh-") + name + L".zip";
+        if (!PACKER_NS::CFaceZip::Zip(Dir("serialfile") + name, pack)) return std::string();
+        const std::string bytes = TestKit::FileBytes(os::NativePath(pack));
+        os::DeleteFile(pack);
+        return bytes;
+    }
 
     ScriptedTools m_tools;
 };
@@ -414,14 +432,7 @@ TEST_F(SerialFoldersTest, TheFoldersAfterTheFirstArePackedWhileTheFirstUploads)
         {"the first upload fails", L"A", {L"A"}},
         {"the second upload fails", L"B", {L"A", L"B"}},
     };
-    const CString serial = Dir("serialfile");
-    // The regular files directly in the serial folder, by name, with their bytes.
-    const auto packsThere = [&] {
-        std::map<std::string, std::string> packs;
-        for (const os::FindEntry& e : os::FindFiles(serial + L"*"))
-            if (!e.isDirectory) packs[os::text::ToUtf8(e.name)] = TestKit::FileBytes(os::NativePath(serial + e.name));
-        return packs;
-    };
+    const auto packsThere = [&] { return PacksThere(); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FreshFolders();
@@ -430,14 +441,7 @@ TEST_F(SerialFoldersTest, TheFoldersAfterTheFirstArePackedWhileTheFirstUploads)
         Put("Res-2", Output(L"2", {{L"block", L"c2"}}, {}, {{L"B", "b2"}, {L"C", "c2"}}));
         m_tools = ScriptedTools();
         m_tools.failName = c.fails ? c.fails : L"";
-        // A pack of the folder as it is now.
-        const auto packOf = [&](const CString& name) {
-            const CString pack = W(m_temp.Path() + "/fresh-") + name + L".zip";
-            if (!PACKER_NS::CFaceZip::Zip(serial + name, pack)) return std::string();
-            const std::string bytes = TestKit::FileBytes(os::NativePath(pack));
-            os::DeleteFile(pack);
-            return bytes;
-        };
+        const auto packOf = [&](const CString& name) { return PackOf(name); };
         // While the first folder uploads, the other two are packed beside it: waited for, within a bound.
         bool othersPackedDuringFirst = false;
         m_tools.during = [&](const serial_files::SerialUploadJob& job) {
@@ -464,6 +468,58 @@ TEST_F(SerialFoldersTest, TheFoldersAfterTheFirstArePackedWhileTheFirstUploads)
             expected[os::text::ToUtf8(c.uploaded[i]) + ".rar"] = fresh[c.uploaded[i]];
         }
         EXPECT_EQ(packsThere(), expected);
+    }
+}
+
+// The folders are reconciled and then packed while the tables are written: when the caller hears of the
+// tables, the packs of every folder, the first's included, are there beside their paths, as packs of the
+// reconciled folders, and they are the packs uploaded. Where a table's file cannot be written, the merge fails
+// with nothing uploaded and no pack left.
+TEST_F(SerialFoldersTest, TheFoldersArePackedWhileTheTablesAreWritten)
+{
+    const struct {
+        const char* what;
+        bool tableBlocked;  // a folder stands where a table's file goes
+        std::vector<CString> uploaded;
+    } cases[] = {
+        {"the tables are written", false, {L"A", L"B"}},
+        {"a table's file cannot be written", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshFolders();
+        os::CreateDirectory(Dir("serialfile") + L"A");
+        os::WriteFile(Dir("serialfile") + L"A/old.A", "stale");
+        m_tools = ScriptedTools();
+        m_tools.serverCodes = {L"c1", L"old"};
+        Put("Res-1", Output(L"1", {{L"block", L"c1"}}, {{L"t", L"1\r\n"}}, {{L"A", "a1"}, {L"B", "b1"}}));
+        if (c.tableBlocked) os::CreateDirectory(Dir("uploadfile") + L"KEY.t");
+        // Each pack is renamed beside its path once whole: waited for, within a bound.
+        bool packedWhenTold = false;
+        ::MergeRequest request{Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), 9, L"KEY"};
+        request.tablesWritten = [&] {
+            EXPECT_FALSE(os::PathExists(Dir("serialfile") + L"A/old.A"));
+            const std::map<std::string, std::string> reconciled = {{"A.rar.ahead", PackOf(L"A")},
+                                                                   {"B.rar.ahead", PackOf(L"B")}};
+            for (int wait = 0; wait < 2000 && !packedWhenTold; ++wait) {
+                packedWhenTold = PacksThere() == reconciled;
+                if (!packedWhenTold) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        };
+        m_blocks.clear();
+        m_dims.clear();
+        EXPECT_EQ(GetSerialFilesInterface()->MergeAndUpload(request, m_blocks, m_dims, m_merged, m_replacement),
+                  !c.tableBlocked);
+        EXPECT_EQ(packedWhenTold, !c.tableBlocked);
+        EXPECT_EQ(m_tools.uploaded, c.uploaded);
+        std::map<std::string, std::string> expected;
+        for (std::size_t i = 0; i < c.uploaded.size(); ++i) {
+            const std::string fresh = PackOf(c.uploaded[i]);
+            ASSERT_LT(i, m_tools.packsSent.size());
+            EXPECT_EQ(m_tools.packsSent[i], fresh) << i;
+            expected[os::text::ToUtf8(c.uploaded[i]) + ".rar"] = fresh;
+        }
+        EXPECT_EQ(PacksThere(), expected);
     }
 }
 
@@ -621,6 +677,47 @@ TEST_F(SerialFoldersTest, TheCallerHearsOfTheTablesBeforeTheSerialUploads)
         m_dims.clear();
         GetSerialFilesInterface()->MergeAndUpload(request, m_blocks, m_dims, m_merged, m_replacement);
         EXPECT_EQ(seen, c.told);
+    }
+}
+
+// The merge tells its caller when the upload folder is complete: after the serial uploads' rows where there are
+// uploads, before the tables' word where there are none (the tables are the last files then); a merge that fails
+// does not.
+TEST_F(SerialFoldersTest, TheCallerHearsWhenTheFolderIsComplete)
+{
+    const std::string serial = Output(L"1", {{L"block", L"c1"}}, {{L"t", L"1\r\n"}}, {{L"rhdata", "one"}});
+    const std::string plain = Output(L"2", {{L"block", L"c2"}}, {{L"t", L"2\r\n"}});
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> files;
+        bool failUpload;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"serial folders to upload",
+         {{"Res-1", serial}, {"Res-2", plain}},
+         false,
+         {"tables", "complete, serial rows there"}},
+        {"none to upload", {{"Res-2", plain}}, false, {"complete, serial rows not there", "tables"}},
+        {"an upload fails", {{"Res-1", serial}}, true, {"tables"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshFolders();
+        for (const auto& [name, text] : c.files) Put(name, text);
+        m_tools = ScriptedTools();
+        m_tools.failUpload = c.failUpload;
+        std::vector<std::string> heard;
+        ::MergeRequest request{Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), 9, L"KEY"};
+        request.tablesWritten = [&] { heard.push_back("tables"); };
+        request.folderComplete = [&] {
+            heard.push_back(std::string("complete, serial rows ") +
+                            (os::PathExists(Dir("uploadfile") + L"KEY.serialfile_data") ? "there" : "not there"));
+        };
+        m_blocks.clear();
+        m_dims.clear();
+        EXPECT_EQ(GetSerialFilesInterface()->MergeAndUpload(request, m_blocks, m_dims, m_merged, m_replacement),
+                  !c.failUpload);
+        EXPECT_EQ(heard, c.heard);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "agent/CheckCodeMng.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
-#include <optional>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -42,15 +44,20 @@ bool ResultPackAhead::Made(const std::shared_future<bool>& fileMade) { return An
 
 ResultPackAhead::ResultPackAhead(const CString& workDir,
                                  std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated,
-                                 std::shared_future<bool> fileMade)
+                                 std::shared_future<bool> fileMade, std::shared_future<bool> folderComplete)
     : m_aside(AsidePath(workDir)), m_archive(workDir + L"uploadfile.rar"), m_fileMade(fileMade)
 {
     try {
-        m_packed = std::async(std::launch::async, [workDir, aside = m_aside, deflated, fileMade] {
+        m_packed = std::async(std::launch::async, [workDir, aside = m_aside, deflated, fileMade, folderComplete] {
             try {
+                if (folderComplete.valid() && !folderComplete.get()) return CString();
                 if (IsFolderEmpty(workDir + L"uploadfile")) return CString();
+                // The files deflated ahead are taken where they are ready by now; else the pack deflates them
+                // itself rather than wait and read every file again (README).
                 const std::shared_ptr<const PACKER_NS::DeflatedFolder> ahead =
-                    deflated.valid() ? deflated.get() : nullptr;
+                    deflated.valid() && deflated.wait_for(std::chrono::seconds(0)) == std::future_status::ready
+                        ? deflated.get()
+                        : nullptr;
                 return PackFolderInto(L"uploadfile", workDir, aside, ahead.get(), Made(fileMade));
             } catch (...) {
                 // The submission's own packing meets it where it did.
@@ -147,17 +154,18 @@ bool CCheckCodeMng::SubmitResult(CProjFile& project, CString& errorCode)
 {
     std::lock_guard<std::recursive_mutex> hold(m_CriticalSection);
     errorCode.Empty();
-    std::optional<ResultPackAhead> ahead;
+    std::shared_ptr<ResultPackAhead> ahead;
+    std::shared_ptr<ResultPackAhead> dropped;
     {
         std::lock_guard<std::recursive_mutex> cs(project.m_cs);
-        // The result folder's files deflated during the merge, and the package's file made then, are this
-        // pack's (and no later one's); a submission that packs nothing ahead removes the file.
-        auto deflated = std::exchange(project.resultDeflates, {});
-        auto fileMade = std::exchange(project.resultFileMade, {});
+        // The package the merge packs is this submission's (and no later one's); a submission that uploads
+        // nothing drops it, and its file with it.
+        auto packed = std::exchange(project.resultPack, {});
         if (!project.bUploadStarted && HasCheckCodes(project))
-            ahead.emplace(project.WorkDir(), std::move(deflated), std::move(fileMade));
-        else if (ResultPackAhead::Made(fileMade)) os::DeleteFile(ResultPackAhead::AsidePath(project.WorkDir()));
+            ahead = packed ? std::move(packed) : std::make_shared<ResultPackAhead>(project.WorkDir());
+        else dropped = std::move(packed);  // out of the project's lock
     }
+    dropped.reset();
     if (!HasCheckCodes(project)) {
         GetSchedulerLog().WriteSrv(L"[工程上传]--校验码查询失败!");
         return false;
@@ -189,7 +197,7 @@ bool CCheckCodeMng::SubmitResult(CProjFile& project, CString& errorCode)
         project.bUploadStarted = true;
     }
     CString docId;
-    if (!UploadResultFile(project, docId, ahead ? &*ahead : nullptr)) {
+    if (!UploadResultFile(project, docId, ahead.get())) {
         WriteSrvF(L"[服务调用]--上传抽取结果文件失败--工程代理主键:%d", project.nAgentId);
         errorCode = L"06050001";
         return false;
@@ -229,9 +237,11 @@ bool CCheckCodeMng::UploadResultFile(CProjFile& project, CString& docId, ResultP
     SvcExtract_Serv::ExtractConnInfo conn;
     if (!m_services.servUrl->GetServUrl(project.nAgentId, project.strProjKey, SvcExtract_Serv::kDocumentServer, conn))
         return false;
-    std::string bytes;
-    if (!os::ReadFile(archive, bytes)) return false;
-    const int length = static_cast<int>(static_cast<std::uint32_t>(bytes.size()));
+    // The name query takes the package's size (its low 32 bits), as the serial packs' uploads do: the package is
+    // not read for it (DocUpload reads it for its digest and its blocks).
+    struct stat st {};
+    if (::stat(os::NativePath(archive).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const int length = static_cast<int>(static_cast<std::uint32_t>(st.st_size));
     CString serverName, enterpriseId;
     if (!m_services.fileMng->getVerifyFileName(project.nAgentId, project.strProjKey, length, serverName, enterpriseId))
         return false;

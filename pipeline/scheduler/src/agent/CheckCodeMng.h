@@ -44,14 +44,15 @@ public:
     // Makes that file, empty, for a pack to come to write into (true when made): a file made while the server
     // syncs an upload of this file system takes several times as long as one made before (README).
     static bool MakeFileAhead(const CString& workDir);
-    // True where `fileMade` (CProjFile::resultFileMade) tells of a file MakeFileAhead made; waits for it.
+    // True where `fileMade` tells of a file MakeFileAhead made; waits for it.
     static bool Made(const std::shared_future<bool>& fileMade);
-    // With `deflated` (the result folder's files deflated ahead, CProjFile::resultDeflates), the pack
+    // With `deflated` (the result folder's files deflated during the merge's serial uploads), the pack
     // takes their deflated form where a file is unchanged; where `fileMade` tells of the file MakeFileAhead
-    // made, it writes into it. The file is removed on every way but Take's.
+    // made, it writes into it. With `folderComplete`, the pack waits for it and packs only where it is true (the
+    // merge made the folder whole); without, it packs at once. The file is removed on every way but Take's.
     explicit ResultPackAhead(const CString& workDir,
                              std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated = {},
-                             std::shared_future<bool> fileMade = {});
+                             std::shared_future<bool> fileMade = {}, std::shared_future<bool> folderComplete = {});
     ~ResultPackAhead();
     ResultPackAhead(const ResultPackAhead&) = delete;
     ResultPackAhead& operator=(const ResultPackAhead&) = delete;

@@ -93,6 +93,7 @@ private:
         merge.proxyId = request.agentId;
         merge.projKey = request.projKey;
         merge.tablesWritten = request.tablesWritten;
+        merge.folderComplete = request.folderComplete;
         return merge;
     }
 

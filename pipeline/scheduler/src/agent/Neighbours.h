@@ -24,6 +24,9 @@ struct MergeRequest {
     // Called once the import tables are written, before the serial folders' uploads (the library's
     // MergeRequest::tablesWritten).
     std::function<void()> tablesWritten;
+    // Called by a merge that succeeds once the upload folder holds its last file, before its answer (the
+    // library's MergeRequest::folderComplete).
+    std::function<void()> folderComplete;
 };
 
 struct MergeOutput {

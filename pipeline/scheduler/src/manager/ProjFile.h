@@ -18,6 +18,8 @@
 // is unloaded, and the list that finds them and moves their states.
 namespace conductor {
 
+class ResultPackAhead;
+
 enum ProjState : int { PROJ_QUEUED = 1, PROJ_PROCESSING = 2, PROJ_PROCESSED = 3, PROJ_FAILED = 4, PROJ_PAUSED = 6 };
 enum ProjStage : int { PRE_NOT_STARTED = 1, PRE_HANDED_OUT = 2, PRE_FINISHED = 3, PRE_STOPPED = 6 };
 // The state changes a project may be asked for.
@@ -55,12 +57,10 @@ public:
     std::string strOwnerAddr;  // empty for own projects
     int nExtValue = 0;
     std::array<CString, 4> server;
-    // The result folder's files deflated during the merge's serial uploads, for the result package's
-    // pack (README); under m_cs, taken by the submission.
-    std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> resultDeflates;
-    // Whether the result package's file was made empty, beside the merge's serial uploads, for the pack to
-    // write into (ResultPackAhead::MakeFileAhead, README); under m_cs, taken by the submission.
-    std::shared_future<bool> resultFileMade;
+    // The result package packed by the merge once its folder is complete, beside the merge's end, from the
+    // folder's files deflated during the serial uploads and into the package's file made then (README); under
+    // m_cs, taken by the submission, which packs itself where there is none.
+    std::shared_ptr<ResultPackAhead> resultPack;
     // The server's answer, asked at the merge's start, whether it holds the project file (true: it does); under
     // m_cs, taken by the submission, which asks again where it is not true (README).
     std::shared_future<bool> projFileStoredAhead;

@@ -1,6 +1,9 @@
 // The scheduler manager's handling of results: preprocessing, blocks and the common item, failing
 // a project, the merge and the result upload.
+#include <chrono>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <system_error>
 
 #include "Utilities/Tools.h"
@@ -317,34 +320,49 @@ bool CSchedulerMng::MergeProject(CProjFile& project)
     m_agent->AskProjFileAhead(project, m_bExit);
     MergeRequest request = MergeRequestOf(project);
     // The result folder's files are deflated while the serial folders are uploaded, for the result
-    // package's pack (README).
-    // The same thread first makes the package's file, before the uploads' answers, for the pack to write into
-    // (README).
-    request.tablesWritten = [&project, uploadDir = request.uploadDir, workDir = project.WorkDir()] {
+    // package's pack (README). The same thread first makes the package's file, before the uploads' answers, for
+    // the pack to write into (README). The package is packed as soon as the merge has made the folder whole,
+    // beside the merge's end and the submission's start (README).
+    std::promise<bool> folderDone;
+    std::shared_future<bool> folderComplete = folderDone.get_future().share();
+    std::once_flag folderTold;
+    auto tellFolder = [&folderDone, &folderTold](bool complete) {
+        std::call_once(folderTold, [&] { folderDone.set_value(complete); });
+    };
+    request.folderComplete = [&tellFolder] { tellFolder(true); };
+    request.tablesWritten = [&project, uploadDir = request.uploadDir, workDir = project.WorkDir(), folderComplete] {
         auto made = std::make_shared<std::promise<bool>>();
         std::shared_future<bool> fileMade = made->get_future().share();
         std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated;
         try {
-            deflated = std::async(std::launch::async, [uploadDir, workDir, made] {
+            deflated = std::async(std::launch::async, [uploadDir, workDir, made, folderComplete] {
                            made->set_value(ResultPackAhead::MakeFileAhead(workDir));
+                           // A folder complete by now (no serial uploads to wait for) is packed from its files at
+                           // once: deflated here, they would be read twice on the package's way (README).
+                           using Deflated = std::shared_ptr<const PACKER_NS::DeflatedFolder>;
+                           if (folderComplete.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                               return Deflated();
                            return PACKER_NS::CFaceZip::DeflateFolder(uploadDir);
                        }).share();
         } catch (const std::system_error&) {
             made->set_value(false);  // the pack makes its file and deflates them itself
         }
+        auto pack =
+            std::make_shared<ResultPackAhead>(workDir, std::move(deflated), std::move(fileMade), folderComplete);
         std::lock_guard<std::recursive_mutex> hold(project.m_cs);
-        project.resultDeflates = std::move(deflated);
-        project.resultFileMade = std::move(fileMade);
+        project.resultPack = std::move(pack);
     };
     MergeOutput out;
     const bool mergedOk = GetNeighbours().serialFiles->MergeAndUpload(request, out);
+    // A merge that succeeded without telling leaves its folder whole all the same; a failed one packs nothing.
+    tellFolder(mergedOk);
     if (!mergedOk) {
+        std::shared_ptr<ResultPackAhead> dropped;
         {
             std::lock_guard<std::recursive_mutex> hold(project.m_cs);
-            project.resultDeflates = {};
-            if (ResultPackAhead::Made(std::exchange(project.resultFileMade, {})))
-                os::DeleteFile(ResultPackAhead::AsidePath(project.WorkDir()));
+            dropped = std::exchange(project.resultPack, {});
         }
+        dropped.reset();  // its file goes with it
         WriteSrvF(L"[合并导入文件]--%d--%s--合并失败", project.nAgentId, project.strProjKey);
         FailProject(FailureRecord(project, L"03050003"), project, kSelfSource);
         return false;

@@ -24,6 +24,11 @@ struct MergeRequest {
     // are uploaded (also where there are none): the upload folder then changes only by the
     // "serialfile_data" table written after their upload.
     std::function<void()> tablesWritten{};
+    // Called by a merge that succeeds, when given, once the upload folder holds its last file, before the
+    // merge's answer: after the "serialfile_data" table that follows the serial uploads, or, where there are
+    // none, just before `tablesWritten` (the tables are the last files then). Nothing the merge does after it
+    // changes that folder.
+    std::function<void()> folderComplete{};
 };
 
 // The check records go to the extract-import service as they are.
