@@ -36,14 +36,15 @@ constexpr int kRuns = 5;
 // Every item code named and typed, so each result reaches every table.
 SplitTJ::FakePublicFile& Service()
 {
-    static SplitTJ::FakePublicFile service = [] {
-        SplitTJ::FakePublicFile s;
+    static SplitTJ::FakePublicFile service;
+    static const bool filled = [] {
         for (int code = 0; code < 5000; ++code) {
-            s.items[code] = {CString::Formatted(L"项目%d", code), code};
-            s.types[code] = 1 + code % 3;
+            service.items[code] = {CString::Formatted(L"项目%d", code), code};
+            service.types[code] = 1 + code % 3;
         }
-        return s;
+        return true;
     }();
+    (void)filled;
     return service;
 }
 

@@ -36,13 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SplitTJ::SaveBlockData(block, again);
     }
     // Names and types without a server: the steps run on every changed block.
-    static SplitTJ::FakePublicFile service = [] {
-        SplitTJ::FakePublicFile s;
-        for (int code = 0; code < 8; ++code) s.items[code] = {CString::Formatted(L"项目%d", code), code};
-        for (int id = 0; id < 8; ++id) s.types[id] = id % 5;
-        s.failingItems = {9};
-        return s;
+    static SplitTJ::FakePublicFile service;
+    static const bool filled = [] {
+        for (int code = 0; code < 8; ++code) service.items[code] = {CString::Formatted(L"项目%d", code), code};
+        for (int id = 0; id < 8; ++id) service.types[id] = id % 5;
+        service.failingItems = {9};
+        return true;
     }();
+    (void)filled;
     SplitTJ::CTJBlockTask task(SplitTJ::StTJTaskParam{1, L"K", L"1", L"", text, &service});
     task.Run(nullptr);
     return 0;
