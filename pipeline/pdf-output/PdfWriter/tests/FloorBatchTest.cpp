@@ -202,7 +202,9 @@ TEST_F(FloorBatch, ConvertingThreadsGoBehindOtherWorkWhileAsked)
     BigFloor(Src() + "/B.hsf", 40000);
     Floor("A.hsf");
     const int callerNice = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
-    ASSERT_LT(callerNice, 10);
+    // A suite run under nice 10 or more (`nice make test`) has its threads there already: going behind changes
+    // nothing a test could see.
+    if (callerNice >= 10) GTEST_SKIP() << "the tests run at nice " << callerNice;
     for (const bool behind : {false, true}) {
         SCOPED_TRACE(behind ? "behind" : "not behind");
         PdfWriterAPI::ConvertBehindOtherWork(behind);
