@@ -71,17 +71,18 @@ void CModuleLoader::LoadNow(const CString& strName)
     m_mapCreateFn[strName] = create;
 }
 
-void CModuleLoader::LoadAheadBeside(int nDiscipline, int nStage, std::function<void()> first)
+void CModuleLoader::LoadAheadBeside(int nDiscipline, int nStage, std::function<void()> first,
+                                    std::function<bool()> when)
 {
     AwaitAhead();
     m_aheadDone = false;
     try {
         // The thread alone touches the loader's tables until AwaitAhead has joined it.
-        m_ahead = std::thread([this, nDiscipline, nStage, first = std::move(first)] {
+        m_ahead = std::thread([this, nDiscipline, nStage, first = std::move(first), when = std::move(when)] {
             const CString name = GetModuleName(nDiscipline, nStage);
             if (!name.IsEmpty()) {
                 if (first) first();
-                LoadNow(name);
+                if (!when || when()) LoadNow(name);
             }
             m_aheadDone = true;
         });

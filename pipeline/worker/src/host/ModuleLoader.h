@@ -32,9 +32,11 @@ public:
     void LoadAhead(const CString& strName);
     // LoadAhead of the library named for a discipline and stage, on a thread of its own, after
     // `first` has run there (what a library's initialisation must find made rather than meet under
-    // construction on another thread). Every other call of the loader waits for it first. Nothing when
-    // no library is named or no thread can be had.
-    void LoadAheadBeside(int nDiscipline, int nStage, std::function<void()> first);
+    // construction on another thread) and once `when` (when given) has answered true: the name and
+    // `first` go ahead of what the caller does meanwhile, the load waits for it (false: nothing is
+    // loaded). Every other call of the loader waits for it first. Nothing when no library is named or
+    // no thread can be had.
+    void LoadAheadBeside(int nDiscipline, int nStage, std::function<void()> first, std::function<bool()> when = {});
     // True while that load is under way (a thread started meanwhile would wait for it: the loader and a
     // thread's start take turns).
     bool LoadingAhead() const { return m_ahead.joinable() && !m_aheadDone; }

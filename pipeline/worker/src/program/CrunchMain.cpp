@@ -1,5 +1,6 @@
 // The worker program: started by the scheduler with the names of its two pipes.
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -69,16 +70,25 @@ int main(int argc, char* argv[])
     const CString outPipe = os::FromNativePath(argv[2]);
 
     Crunch::InstallCrashReport();
-    Crunch::CCrunchComm& comm = Crunch::GetCrunchComm();
-    if (!comm.Connect(inPipe, outPipe)) return 0;
     // Started for a preprocessing, the worker loads its library while it waits for the item, as silently
     // as the common library after a preprocessing; the item's start takes it, or loads and logs as always
-    // where it could not be loaded (README). Only once connected: the connection's thread would wait for
-    // the load. The service object goes first, as at a preprocessing's start: no library's initialisation
-    // meets its construction on the listener.
-    auto loader = std::make_unique<Crunch::CModuleLoader>();
-    if (preprocessAhead > 0)
-        loader->LoadAheadBeside(preprocessAhead, STAGE_PREPROCESS, [] { SvcExtract_Serv::GetExtractWebInterface(); });
+    // where it could not be loaded (README). The library's name and the service object are made on the
+    // load's thread while this one connects; the load itself waits for the connection, whose threads
+    // would otherwise wait for it. The service object goes first, as at a preprocessing's start: no
+    // library's initialisation meets its construction on the listener.
+    std::unique_ptr<Crunch::CModuleLoader> loader;
+    std::promise<bool> connected;
+    if (preprocessAhead > 0) {
+        loader = std::make_unique<Crunch::CModuleLoader>();
+        loader->LoadAheadBeside(
+            preprocessAhead, STAGE_PREPROCESS, [] { SvcExtract_Serv::GetExtractWebInterface(); },
+            [connection = connected.get_future().share()] { return connection.get(); });
+    }
+    Crunch::CCrunchComm& comm = Crunch::GetCrunchComm();
+    const bool connectedOk = comm.Connect(inPipe, outPipe);
+    connected.set_value(connectedOk);
+    if (!connectedOk) return 0;
+    if (!loader) loader = std::make_unique<Crunch::CModuleLoader>();
 
     Crunch::CModuleHost host(comm, std::move(loader));
     // The main thread is the listener: it would only wait for a thread of its own.

@@ -1,7 +1,9 @@
 // The loader in this process: names from the settings, one load per library that has the export.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
 
 #include "Journal/QXLog.h"
@@ -44,6 +46,36 @@ TEST(ModuleLoader, NamesComeFromTheSettingsAndALibraryWithTheExportLoadsOnce)
     }
     // The lines the failed loads logged are written now, not by the log's writer after the folder has gone
     // (which made the log folder again inside it).
+    GetQXLogMng()->FlushAll();
+    unsetenv("KVX_SERVER_DIR");
+}
+
+// The load ahead reads the library's name and runs its first work while its caller is still busy (the
+// worker's connection), and loads the library only once the caller answers yes: no for a connection that
+// failed.
+TEST(ModuleLoader, TheLoadAheadRunsItsFirstWorkBeforeItsAnswerAndLoadsOnlyOnAYes)
+{
+    TestKit::TempFolder folder("crunch-loader-ahead");
+    setenv("KVX_SERVER_DIR", folder.Path().c_str(), 1);
+    const CString cfg = GetServerPaths()->GetConfigFolder() + L"SchedulerCfg.ini";
+    ASSERT_TRUE(os::WritePrivateProfileString(L"REVITMODULE", L"PRE_PROCESS", L"KvxTestStandIn.dll", cfg));
+    const struct {
+        bool answer;
+        std::size_t loads;
+    } cases[] = {{true, 1u}, {false, 0u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer ? "yes" : "no");
+        CModuleLoader loader;
+        std::promise<void> firstRan;
+        std::promise<bool> answer;
+        loader.LoadAheadBeside(
+            DISCIPLINE_REVIT, STAGE_PREPROCESS, [&firstRan] { firstRan.set_value(); },
+            [asked = answer.get_future().share()] { return asked.get(); });
+        EXPECT_EQ(firstRan.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_TRUE(loader.LoadingAhead());
+        answer.set_value(c.answer);
+        EXPECT_EQ(loader.LoadCount(), c.loads);
+    }
     GetQXLogMng()->FlushAll();
     unsetenv("KVX_SERVER_DIR");
 }
