@@ -27,13 +27,41 @@ CString PackFolder(const CString& folder)
     return PACKER_NS::CFaceZip::Zip(source, archive) != 0 ? archive : CString();
 }
 
-CMainLogic::CMainLogic() = default;
+CMainLogic::CMainLogic()
+{
+    try {
+        m_ahead = std::thread([this] { Park(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the run parks nothing, the common stage starts its program itself.
+    }
+}
 
 CMainLogic::~CMainLogic()
 {
     JoinStartAhead();
+    {
+        std::lock_guard<std::mutex> hold(m_parkMutex);
+        m_parkEnding = true;
+    }
+    m_parkChanged.notify_all();
+    if (m_ahead.joinable()) m_ahead.join();
     Release();
     m_floorKeys.clear();
+}
+
+void CMainLogic::Park()
+{
+    std::unique_lock<std::mutex> hold(m_parkMutex);
+    for (;;) {
+        m_parkChanged.wait(hold, [this] { return m_parkAsked || m_parkEnding; });
+        if (!m_parkAsked) return;
+        void (*start)() = m_startAhead;
+        hold.unlock();
+        if (start) start();
+        hold.lock();
+        m_parkAsked = false;
+        m_parkChanged.notify_all();
+    }
 }
 
 void CMainLogic::ReleaseData()
@@ -109,15 +137,18 @@ bool CMainLogic::RunSteps()
 
 void CMainLogic::StartAhead()
 {
-    if (!m_startAhead) return;
-    try {
-        m_ahead = std::thread(m_startAhead);
-    } catch (const std::system_error&) {}  // no thread to be had: the common stage starts its program itself
+    if (!m_startAhead || !m_ahead.joinable()) return;
+    {
+        std::lock_guard<std::mutex> hold(m_parkMutex);
+        m_parkAsked = true;
+    }
+    m_parkChanged.notify_all();
 }
 
 void CMainLogic::JoinStartAhead()
 {
-    if (m_ahead.joinable()) m_ahead.join();
+    std::unique_lock<std::mutex> hold(m_parkMutex);
+    m_parkChanged.wait(hold, [this] { return !m_parkAsked; });
 }
 
 bool CMainLogic::ProcessAxisPoints()

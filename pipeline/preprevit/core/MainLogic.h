@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -40,7 +42,9 @@ public:
     PrepCommon::ModelToClose TakeModel() { return m_modelEnd.Take(); }
     // A program of the common stage that the run starts ahead (parks) once the model's floors, axes and
     // attributes are read: called on a thread of its own beside the copies and the public data's file, and
-    // waited for at the run's end. None unless set.
+    // waited for at the run's end. None unless set. The thread is the logic's, made with it (while the
+    // frame's fetch waits for the server it gets to its wait): a thread made at the park waits for the
+    // run's processor while the run goes on, so the park came only once the run waited for it at its end.
     void SetStartAhead(void (*start)()) { m_startAhead = start; }
 
 private:
@@ -57,6 +61,7 @@ private:
     bool Serialize();
     void StartAhead();
     void JoinStartAhead();
+    void Park();
 
     CString m_projectPath;
     std::atomic<bool> m_paused{false};
@@ -66,7 +71,11 @@ private:
     PrepCommon::RunModelEnd m_modelEnd;
     std::vector<CString> m_floorKeys;
     void (*m_startAhead)() = nullptr;
-    std::thread m_ahead;  // the run's SetStartAhead call
+    // The park's thread: asked by a run, it calls m_startAhead; each run waits for its own park.
+    std::mutex m_parkMutex;
+    std::condition_variable m_parkChanged;
+    bool m_parkAsked = false, m_parkEnding = false;  // under m_parkMutex
+    std::thread m_ahead;                             // made in the constructor's body, once every member is
     // The model database template and load configuration, read from the construction on for the bind.
     PrepCommon::DefinitionsAhead m_installationAhead{PrepCommon::DefinitionsAhead::kNone,
                                                      PrepCommon::ModelFolders::ModelDb};

@@ -4,9 +4,13 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "Archiver/FaceZip.h"
 #include "MainLogic.h"
@@ -163,6 +167,42 @@ TEST(PrepRevitRun, TheBindUpgradesFromTheTemplateReadAhead)
     sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(TraceConnection));
     ASSERT_EQ(run->result, RunResult::Done) << os::text::ToUtf8(run->tool.message);
     EXPECT_EQ(g_templateStatements, 0);
+}
+
+// The threads of this process, by their ids.
+std::set<std::string> Threads()
+{
+    std::set<std::string> ids;
+    for (const auto& e : fs::directory_iterator("/proc/self/task")) ids.insert(e.path().filename().string());
+    return ids;
+}
+
+std::atomic<int> g_parks{0};
+std::atomic<pid_t> g_parkThread{0};
+void NotePark()
+{
+    g_parkThread = static_cast<pid_t>(::syscall(SYS_gettid));
+    ++g_parks;
+}
+
+// The park is called on a thread made with the logic, before its runs (one made at the park waited for the
+// run's processor, so the park came only at the run's end), once a run, and each run waits for its own.
+TEST(PrepRevitRun, TheParkRunsOnTheThreadMadeWithTheLogic)
+{
+    RevitPackage package;
+    ASSERT_TRUE(package.ok);
+    const std::set<std::string> before = Threads();
+    ModuleTestKit::LogicRun<CMainLogic, RecordingTool> run(package.Tree() + L"/", package.WorkPath(), L"k1", 7);
+    run.logic.SetStartAhead(NotePark);
+    const std::set<std::string> made = Threads();
+    g_parks = 0;
+    for (int i = 1; i <= 2; ++i) {
+        ASSERT_EQ(run.Run(), RunResult::Done) << os::text::ToUtf8(run.tool.message);
+        EXPECT_EQ(g_parks, i);
+        const std::string park = std::to_string(g_parkThread);
+        EXPECT_EQ(before.count(park), 0u);
+        EXPECT_EQ(made.count(park), 1u) << "the park's thread was made after the logic";
+    }
 }
 
 // The run's edge cases: what is missing, what was there before, what cannot be written.
