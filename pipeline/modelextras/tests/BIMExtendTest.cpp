@@ -55,7 +55,9 @@ TEST(BIMExtendTest, EntitiesFindTheirRegions)
                   {3, "a23b3dbe-722b-468E-A060-3f3ac46fd568", "F1", "e3"},
                   {4, "A23B3DBE-722B-468e-A060-3F3AC46FD568", "F2", "e4"},
                   {5, "施工段2", "F2", "e4"},
-                  {6, "施工段3", "F2", "e1"}});
+                  {6, "施工段3", "F2", "e1"},
+                  {7, "施工段4", "F1e", "5"},
+                  {8, "施工段5", "F", "1e5"}});
     auto manager = Manager(dir);
     ASSERT_TRUE(manager);
     const struct {
@@ -68,7 +70,9 @@ TEST(BIMExtendTest, EntitiesFindTheirRegions)
         {L"F1", L"e3", L"施工段1"},       // a later marker row does not replace a region
         {L"F2", L"e4", L"施工段2"},       // a later region replaces the marker
         {L"F2", L"e1", L"施工段3"},       // the same entity on another floor
-        {L"f1", L"e1", L"未分区"},       {L"F1", L"E1", L"未分区"}, {L"F3", L"e1", L"未分区"},
+        {L"F1e", L"5", L"施工段4"},       // floor and entity that run together as another pair's
+        {L"F", L"1e5", L"施工段5"},      {L"F1e", L"1e5", L"未分区"}, {L"f1", L"e1", L"未分区"},
+        {L"F1", L"E1", L"未分区"},       {L"F3", L"e1", L"未分区"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(manager->GetEntityPRName(c.floor, c.entity), CString(c.region)) << c.floor << c.entity;

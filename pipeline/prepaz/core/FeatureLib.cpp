@@ -209,22 +209,15 @@ bool ReadGuidHandleMap(GuidHandleMap& map, const CString& folder)
     }
     bool read = false;
     try {
-        dblink::RecordsetPtr rows = conn->GetRecordset(L"select AttGuid, Floor, Handle from GuidHandle", 2);
-        if (rows) {
-            for (; !rows->IsEOF(); rows->MoveNext()) {
-                bool nulls[3] = {false, false, false};
-                const CString handle = rows->GetValue(L"Handle", &nulls[0]);
-                const CString floor = rows->GetValue(L"Floor", &nulls[1]);
-                CString guid = rows->GetValue(L"AttGuid", &nulls[2]);
-                // A record with a database null is left out whole.
-                if (!nulls[0] && !nulls[1] && !nulls[2]) map.Set(floor, handle, std::move(guid));
-            }
-            rows->Close();
-            read = true;
-        }
+        read = conn->ForEachRow(L"select AttGuid, Floor, Handle from GuidHandle", {L"Handle", L"Floor", L"AttGuid"},
+                                [&map](const std::vector<CString>& texts, const std::vector<bool>& nulls) {
+                                    // A record with a database null is left out whole.
+                                    if (!nulls[0] && !nulls[1] && !nulls[2]) map.Set(texts[1], texts[0], texts[2]);
+                                });
     } catch (const dblink::DbError&) {
         read = false;  // a value that is no text: no partial record
     }
+    if (!read) map.clear();
     conn->UnInitADOConn();
     ReleaseADOConnInterface(conn);
     return read;

@@ -1,5 +1,5 @@
-// The frame in process, without a server: what a failed check-code fetch reports, and a pause asked
-// before the start.
+// The frame in process, without a server: what a failed check-code fetch reports, a pause asked
+// before the start, and the start ahead of a later stage's programs against the result.
 #include <gtest/gtest.h>
 
 #include "ModuleTestKit/FrameWithoutServer.h"
@@ -24,6 +24,16 @@ TEST(PrepAZFrameStatus, AFailedFetchReportsTheModulesCodeAndAnEarlierPauseIsDrop
         EXPECT_EQ(recorder.statusAtResult, S_IDLE);
         EXPECT_EQ(frame.GetStatus(), S_IDLE);
     }
+}
+
+// A start ahead still under way when the run is done does not hold its result back.
+struct FrameWithSlowAhead : PrepAZ::CPrepAZFrame {
+    FrameWithSlowAhead() { SetStartAhead(ModuleTestKit::StartAheadUntilTheResult::Run); }
+};
+
+TEST(PrepAZFrameStatus, TheResultDoesNotWaitForTheStartAheadAndTheFramesEndDoes)
+{
+    ModuleTestKit::ExpectTheResultBeforeTheStartAheadsEnd<FrameWithSlowAhead>();
 }
 
 }  // namespace

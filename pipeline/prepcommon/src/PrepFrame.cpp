@@ -188,7 +188,9 @@ void CPrepFrame::NotifyPausedAfterFailure()
 // after the call, so the observer may start the next run or replace the frame from it; the end line
 // is therefore written before the call, and a line for a frame found running again is never due. The
 // run's model, which nothing after the run reads, is closed after the call, while the scheduler takes
-// the result; the next Start and the frame's end wait for it as they wait for the thread.
+// the result, and the start ahead of a later stage's program is waited for after it too (the result does
+// not need it; that stage comes only after the worker has ended this module); the next Start and the
+// frame's end wait for both as they wait for the thread.
 void CPrepFrame::Notify(KVX_PROCESS_RESULT result, const wchar_t* startLine, const wchar_t* endLine)
 {
     Line(CString::Formatted(startLine, Address()));
@@ -201,10 +203,11 @@ void CPrepFrame::Notify(KVX_PROCESS_RESULT result, const wchar_t* startLine, con
     const tagProcessRet ret = m_ret;
     IKVXSchedulerOb* ob = m_ob;
     ModelToClose model = TakeModel();
-    JoinStartAhead();
+    std::thread ahead = std::move(m_ahead);
     m_state = S_IDLE;
     if (ob) ob->SetProcessRet(ret);
     model.Close();
+    if (ahead.joinable()) ahead.join();
 }
 
 }  // namespace PrepCommon

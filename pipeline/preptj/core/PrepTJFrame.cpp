@@ -15,6 +15,8 @@ namespace {
 std::mutex g_currentMutex;
 CPrepTJFrame* g_current = nullptr;
 int g_frames = 0;  // live frames: the check codes are the process's and go with the last one
+
+void ParkCommonStagePrograms();
 }  // namespace
 
 void CPrepTJFrame::StopCurrent()
@@ -23,7 +25,9 @@ void CPrepTJFrame::StopCurrent()
     if (g_current) g_current->PauseAndWait();
 }
 
-CPrepTJFrame::CPrepTJFrame() : m_logic(std::make_unique<CMainLogic>()), m_info(std::make_unique<TJWorkInfo>())
+CPrepTJFrame::CPrepTJFrame()
+    : m_logic(std::make_unique<CMainLogic>()), m_info(std::make_unique<TJWorkInfo>()),
+      m_startAhead(ParkCommonStagePrograms)
 {
     m_ret.eStage = STAGE_PREPROCESS;
     m_logic->SetTool(this);
@@ -50,13 +54,18 @@ void CPrepTJFrame::PauseAndWait()
 // PdfBatch is kept parked after it the same way, for the common stage's drawing export (its start ahead takes it
 // and gives it its line at the model step): its loader runs beside this run instead of beside the model step.
 // A worker that gets no common stage ends them unseen with itself.
+namespace {
+void ParkCommonStagePrograms()
+{
+    StartHoopsQvgAppAhead();
+    PDF_EXT::KeepBatchProgramAhead();
+}
+}  // namespace
+
 void CPrepTJFrame::StartSnapshotAhead()
 {
     try {
-        m_snapshotAhead = std::thread([] {
-            StartHoopsQvgAppAhead();
-            PDF_EXT::KeepBatchProgramAhead();
-        });
+        m_snapshotAhead = std::thread(m_startAhead);
     } catch (const std::system_error&) {}  // no thread to be had: the common stage starts its program itself
 }
 
@@ -216,7 +225,9 @@ void CPrepTJFrame::NotifyPaused()
 // The end of every run: the last line, idle, then the one result. The thread touches nothing of the
 // frame after the call, so the observer may start the next run or end the frame from it. The run's
 // model, which nothing after the run reads, is closed after the call, while the scheduler takes the
-// result: the next Start or the frame's end waits for it as it waits for the thread.
+// result, and the park of the later stage's programs is waited for after it too (nothing of the result
+// needs them; the common stage comes only after the worker has ended this module): the next Start or the
+// frame's end waits for both as it waits for the thread.
 void CPrepTJFrame::Notify(KVX_PROCESS_RESULT result, const CString& doneLine)
 {
     m_ret.nRet = result;
@@ -224,10 +235,11 @@ void CPrepTJFrame::Notify(KVX_PROCESS_RESULT result, const CString& doneLine)
     const tagProcessRet ret = m_ret;
     IKVXSchedulerOb* ob = m_ob;
     PrepCommon::ModelToClose model = m_logic->TakeModel();
-    JoinSnapshotAhead();
+    std::thread ahead = std::move(m_snapshotAhead);
     m_state = S_IDLE;
     if (ob) ob->SetProcessRet(ret);
     model.Close();
+    if (ahead.joinable()) ahead.join();
 }
 
 }  // namespace PrepTJ

@@ -43,6 +43,11 @@ public:
     void WriteLog(const CString& text) override;
     void SetError(const CString& kind, const CString& message) override;
 
+protected:
+    // The start ahead of the common stage's programs (SnapshotTool, then PdfBatch), as the shared frame's
+    // SetStartAhead: called on a thread of its own from the run's beginning, waited for after the report.
+    void SetStartAhead(void (*start)()) { m_startAhead = start; }
+
 private:
     void ThreadMain();
     // The check codes' read, sent from Start beside the data version's (both only read); the run takes its
@@ -69,7 +74,8 @@ private:
     tagProcessRet m_ret;
     std::atomic<int> m_state{S_IDLE};
     QX_LOG::IQXLogFile* m_log = nullptr;
-    std::thread m_snapshotAhead;  // the run's park of SnapshotTool, joined before its report
+    void (*m_startAhead)();
+    std::thread m_snapshotAhead;  // the run's m_startAhead call, joined by the run's thread after its report
 };
 
 }  // namespace PrepTJ

@@ -172,7 +172,8 @@ TEST_F(PrepTJFrameTest, TheRunParksTheSnapshotTheCommonStageKeeps)
 }
 
 // ... and keeps PdfBatch parked for the common stage's drawing export, whose start ahead takes it (DrawingExport's
-// tests); a worker without that export ends it unseen.
+// tests); a worker without that export ends it unseen. The park may end after the result: it is there once the
+// module has ended, as the worker ends it before the common stage's item.
 TEST_F(PrepTJFrameTest, TheRunKeepsPdfBatchForTheDrawingExport)
 {
     Register(dispatch_.projKey);
@@ -180,11 +181,13 @@ TEST_F(PrepTJFrameTest, TheRunKeepsPdfBatchForTheDrawingExport)
     ASSERT_TRUE(os::PathExists(batch.c_str()));
     os::process::TakeAhead(batch);  // one an earlier test left is ended
     ASSERT_FALSE(os::process::IsKeptAhead(batch));
-    ModuleTestKit::ModuleRun prep(L"PrepTJ.dll");
-    ASSERT_TRUE(prep.Ok()) << prep.Error();
-    tagProcessRet ret;
-    ASSERT_TRUE(prep.Run(dispatch_, ret));
-    ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    {
+        ModuleTestKit::ModuleRun prep(L"PrepTJ.dll");
+        ASSERT_TRUE(prep.Ok()) << prep.Error();
+        tagProcessRet ret;
+        ASSERT_TRUE(prep.Run(dispatch_, ret));
+        ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    }
     EXPECT_TRUE(os::process::IsKeptAhead(batch));
     os::process::TakeAhead(batch);
     EXPECT_FALSE(os::process::IsKeptAhead(batch));

@@ -30,7 +30,8 @@ CString CBIMExtendMng::GetFloorDigest(const CString& floor)
 
 CString CBIMExtendMng::GetEntityPRName(const CString& floor, const CString& entityId)
 {
-    const auto it = m_regionOfEntity.find(std::pair<const CString&, const CString&>(floor, entityId));
+    std::wstring key;
+    const auto it = m_regionOfEntity.find(EntityKey(key, floor, entityId));
     if (it == m_regionOfEntity.end()) return kNoRegion;
     if (it->second.CompareNoCase(kWholeFloor) == 0) return CString::Formatted(L"%s层全部图形", floor);
     return it->second;
@@ -75,18 +76,16 @@ bool CBIMExtendMng::ReadDatabase(IADCConn& conn)
     version->Close();
     if (m_version >= kFirstUnreadVersion) return false;
 
-    dblink::RecordsetPtr rows = conn.GetRecordset(PlanRegionStatement(), dblink::adOpenDynamic);
-    if (!rows) return false;
-    for (; !rows->IsEOF(); rows->MoveNext()) {
-        const CString entity = rows->GetValue(L"EntityID");
-        const CString floor = rows->GetValue(L"Floor");
-        const CString region = rows->GetValue(L"PRName");
-        auto [it, inserted] = m_regionOfEntity.emplace(std::make_pair(floor, entity), region);
-        if (!inserted && it->second.CompareNoCase(kWholeFloor) == 0) it->second = region;
-        m_regionsOfFloor[floor].m_mapPR[region].m_setEntity.insert(entity);
-    }
-    rows->Close();
-    return true;
+    // The rows read one by one, none held together.
+    std::wstring key;
+    return conn.ForEachRow(PlanRegionStatement(), {L"EntityID", L"Floor", L"PRName"},
+                           [this, &key](const std::vector<CString>& texts, const std::vector<bool>&) {
+                               const CString &entity = texts[0], &floor = texts[1], &region = texts[2];
+                               auto [it, inserted] =
+                                   m_regionOfEntity.try_emplace(EntityKey(key, floor, entity), region);
+                               if (!inserted && it->second.CompareNoCase(kWholeFloor) == 0) it->second = region;
+                               m_regionsOfFloor[floor].m_mapPR[region].m_setEntity.insert(entity);
+                           });
 }
 
 }  // namespace modelextras

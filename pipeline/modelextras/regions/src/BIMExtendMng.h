@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "FlrPR.h"
@@ -20,19 +22,16 @@ public:
     int LoadBIMExtend(const CString& folder);
 
 private:
-    // Also over a pair of references, so a look-up copies no text.
-    struct KeyLess {
-        using is_transparent = void;
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const
-        {
-            const int floor = os::text::CompareUtf16(a.first, b.first);
-            return floor != 0 ? floor < 0 : os::text::CompareUtf16(a.second, b.second) < 0;
-        }
-    };
+    // The one text for (floor, entity id) in the hash map: the floor's length, the floor, the entity id.
+    static std::wstring& EntityKey(std::wstring& key, const CString& floor, const CString& entity)
+    {
+        key.clear();
+        key.push_back(static_cast<wchar_t>(floor.size()));
+        return key.append(floor).append(entity);
+    }
     bool ReadDatabase(IADCConn& conn);
 
-    std::map<std::pair<CString, CString>, CString, KeyLess> m_regionOfEntity;  // (floor, entity id)
+    std::unordered_map<std::wstring, CString> m_regionOfEntity;  // EntityKey(floor, entity id) -> region
     std::map<CString, FlrPR, os::text::Utf16Less> m_regionsOfFloor;
     std::map<CString, CString, os::text::Utf16Less> m_digestOfFloor;
     int m_version = 0;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "ModuleTestKit/ModuleTestKit.h"
 
@@ -44,6 +45,43 @@ tagProcessRet RunWithoutServer(Frame& frame, StatusAskingRecorder& recorder, boo
     EXPECT_TRUE(frame.Start());
     EXPECT_TRUE(recorder.WaitResult(std::chrono::seconds(30), ret));
     return ret;
+}
+
+// A start ahead of a later stage's programs that is still under way when the run is done (their spawns,
+// slow on a loaded machine) does not hold the result back: set as a frame's start ahead, it lasts until the
+// result is out (at most 5 s) and a little beyond.
+struct StartAheadUntilTheResult {
+    static inline std::atomic<bool> resultOut{false};
+    static inline std::atomic<bool> sawTheResult{false};
+    static inline std::atomic<bool> ended{false};
+    static void Run()
+    {
+        for (int i = 0; i < 500 && !resultOut; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // still under way once the result is out
+        sawTheResult = resultOut.load();
+        ended = true;
+    }
+};
+
+// A `Frame` whose start ahead is StartAheadUntilTheResult::Run reports while it runs, and the frame's end
+// waits for it, so the stage that follows on the worker (which comes only after the worker has ended the
+// module) finds what it parked.
+template <class Frame>
+void ExpectTheResultBeforeTheStartAheadsEnd()
+{
+    StartAheadUntilTheResult::resultOut = false;
+    StartAheadUntilTheResult::sawTheResult = false;
+    StartAheadUntilTheResult::ended = false;
+    {
+        Frame frame;
+        StatusAskingRecorder recorder;
+        const tagProcessRet ret = RunWithoutServer(frame, recorder, false);
+        StartAheadUntilTheResult::resultOut = true;
+        EXPECT_EQ(ret.nRet, PROCESS_R_FAILED);
+        EXPECT_EQ(recorder.statusAtResult, S_IDLE);
+    }
+    EXPECT_TRUE(StartAheadUntilTheResult::ended);
+    EXPECT_TRUE(StartAheadUntilTheResult::sawTheResult);
 }
 
 }  // namespace ModuleTestKit

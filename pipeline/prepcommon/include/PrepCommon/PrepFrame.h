@@ -73,7 +73,7 @@ protected:
     void StopRun();
     // A program of a later stage of the worker's that the module starts ahead (parked) at each run: `start` is
     // called on a thread of its own from the run's beginning, beside the check codes and the logic, and waited
-    // for before the run's report. None unless set.
+    // for after the run's report (before the next run and the frame's end). None unless set.
     void SetStartAhead(void (*start)()) { m_startAhead = start; }
 
     WorkInfo m_info;
@@ -99,7 +99,7 @@ private:
     QX_LOG::IQXLogFile* m_log = nullptr;
     bool m_stopped = false;
     void (*m_startAhead)() = nullptr;
-    std::thread m_ahead;  // the run's SetStartAhead call, joined before its report
+    std::thread m_ahead;  // the run's SetStartAhead call, joined by the run's thread after its report
 };
 
 // What a module library's GetBaseModule returns: a new frame that the caller owns (the worker deletes

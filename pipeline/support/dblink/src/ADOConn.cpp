@@ -38,6 +38,44 @@ RecordsetPtr& CADOConn::GetRecordset(const CString& sql, int /*cursorType*/)
     return m_recordset;
 }
 
+bool CADOConn::ForEachRow(const CString& sql, const std::vector<CString>& columns, const RowVisitor& visit)
+{
+    if (!m_connection) OnInitADOConn();
+    // The cursor's own failures are reported as GetRecordset's; the visitor's own go to the caller.
+    auto reported = [&](auto&& step) {
+        try {
+            step();
+            return true;
+        } catch (const DbError& e) {
+            Report(kAdoFile, kAdoClass, L"GetRecordset", CString::Formatted(L"获取记录集失败!\r\nSQL语句: %s", sql),
+                   e.Description(), kSolutionSql, kCodeRecordset);
+            return false;
+        }
+    };
+    CursorPtr cursor;
+    if (!reported([&] { cursor = m_connection->OpenCursor(sql); })) return false;
+    std::vector<int> at;
+    at.reserve(columns.size());
+    for (const CString& column : columns) at.push_back(cursor->ColumnIndex(column));
+    std::vector<CString> texts(columns.size());
+    std::vector<bool> nulls(columns.size());
+    for (;;) {
+        bool end = false;
+        const bool read = reported([&] {
+            end = cursor->IsEOF();
+            for (std::size_t i = 0; !end && i < at.size(); ++i) {
+                nulls[i] = cursor->IsNull(at[i]);
+                if (nulls[i]) texts[i].clear();
+                else cursor->GetTextInto(at[i], texts[i]);
+            }
+        });
+        if (!read) return false;
+        if (end) return true;
+        visit(texts, nulls);
+        if (!reported([&] { cursor->MoveNext(); })) return false;
+    }
+}
+
 int CADOConn::ExecuteSQL(const CString& sql)
 {
     if (!m_connection) OnInitADOConn();

@@ -11,6 +11,7 @@ public:
     int ExecuteSQL(const CString& sql) override;
     void UnInitADOConn() override;
     int GetTableNames(TableNames& names) override;
+    bool ForEachRow(const CString& sql, const std::vector<CString>& columns, const RowVisitor& visit) override;
 
 private:
     dblink::ConnectionPtr m_connection;

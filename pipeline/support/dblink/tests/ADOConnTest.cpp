@@ -204,3 +204,59 @@ TEST_F(ADOConnTest, OneStatementPerText)
     ReleaseADOConnInterface(c);
     EXPECT_NE(ErrorLog().find(L"一次只能执行一条SQL语句"), std::wstring::npos);
 }
+
+// Rows visited one by one give the texts and nulls a record set holds, in the Access dialect; a query that
+// cannot run is reported as GetRecordset's and visits nothing; a column the query does not give throws.
+TEST_F(ADOConnTest, RowsVisitedAsTheyAreReadHoldTheRecordSetsTexts)
+{
+    DbTestEnv::Sql(file_,
+                   "CREATE TABLE m (k INTEGER, t TEXT, r REAL, z);"
+                   "INSERT INTO m VALUES (7, '甲', 1.5, NULL), (-2, NULL, 0.25, 'x'), (NULL, '', 3e20, 4);");
+    IADCConn* c = GetADOConnInterface(Path().c_str());
+    ASSERT_EQ(c->OnInitADOConn(), 1);
+    const std::vector<CString> columns{L"Z", L"k", L"T", L"r"};
+    struct Case {
+        const wchar_t* sql;
+        bool read;
+    } cases[] = {
+        {L"SELECT TOP 2 k, t & \"!\" AS t, r, z FROM m ORDER BY k DESC", true},
+        {L"SELECT k, t, r, z FROM m WHERE k > 100", true},
+        {L"SELECT k, t, r, z FROM m ORDER BY rowid", true},
+        {L"SELECT k, t, r, z FROM nowhere", false},
+    };
+    for (const Case& k : cases) {
+        std::vector<std::vector<CString>> expected, visited;
+        std::vector<std::vector<bool>> expectedNulls, visitedNulls;
+        if (dblink::RecordsetPtr rs = c->GetRecordset(k.sql, dblink::adOpenDynamic)) {
+            for (; !rs->IsEOF(); rs->MoveNext()) {
+                expected.emplace_back();
+                expectedNulls.emplace_back();
+                for (const CString& column : columns) {
+                    bool isNull = false;
+                    expected.back().push_back(rs->GetValue(column, &isNull));
+                    expectedNulls.back().push_back(isNull);
+                }
+            }
+        }
+        const size_t before = ErrorLog().size();
+        EXPECT_EQ(c->ForEachRow(k.sql, columns,
+                                [&](const std::vector<CString>& texts, const std::vector<bool>& nulls) {
+                                    visited.push_back(texts);
+                                    visitedNulls.push_back(nulls);
+                                }),
+                  k.read)
+            << os::text::ToUtf8(k.sql);
+        EXPECT_EQ(visited, expected) << os::text::ToUtf8(k.sql);
+        EXPECT_EQ(visitedNulls, expectedNulls) << os::text::ToUtf8(k.sql);
+        const std::wstring added = ErrorLog().substr(before);
+        EXPECT_EQ(
+            added.find(L"Error Occur Code : 125\r\nError Message : 获取记录集失败!\r\nSQL语句: ") != std::wstring::npos,
+            !k.read)
+            << os::text::ToUtf8(added);
+    }
+    EXPECT_THROW(
+        c->ForEachRow(L"SELECT k FROM m", {L"t"}, [](const std::vector<CString>&, const std::vector<bool>&) {}),
+        dblink::DbError);
+    c->UnInitADOConn();
+    ReleaseADOConnInterface(c);
+}
