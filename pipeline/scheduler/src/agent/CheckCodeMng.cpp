@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "CommonKit/Digest.h"
 #include "agent/Neighbours.h"
 #include "config/SchedulerCfg.h"
 #include "config/SchedulerPath.h"
@@ -242,6 +243,8 @@ bool CCheckCodeMng::UploadResultFile(CProjFile& project, CString& docId, ResultP
     struct stat st {};
     if (::stat(os::NativePath(archive).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     const int length = static_cast<int>(static_cast<std::uint32_t>(st.st_size));
+    // The package's digest is made while the server names it: the upload's start made it after the answer (README).
+    TKVX_TOOLBOX::FileMd5Ahead digest(archive);
     CString serverName, enterpriseId;
     if (!m_services.fileMng->getVerifyFileName(project.nAgentId, project.strProjKey, length, serverName, enterpriseId))
         return false;
@@ -251,6 +254,7 @@ bool CCheckCodeMng::UploadResultFile(CProjFile& project, CString& docId, ResultP
     record.agentId.Format(L"%d", project.nAgentId);
     record.serverFileName = serverName;
     record.localPath = archive;
+    record.md5 = digest.Take();
     return UploadResultArchive(record, project, docId);
 }
 

@@ -133,7 +133,9 @@ public:
         Doc_Upload::IDocUpload* uploads = DocUploads();
         if (!uploads) return;
         uploads->StartUpload(
-            key, {record.storeUrl, record.enterpriseId, record.agentId, record.serverFileName, record.localPath}, flag);
+            key,
+            {record.storeUrl, record.enterpriseId, record.agentId, record.serverFileName, record.localPath, record.md5},
+            flag);
     }
     bool GetProgress(const CString& key, int& state, long long& done) override
     {
