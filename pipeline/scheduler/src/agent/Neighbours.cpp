@@ -106,14 +106,15 @@ public:
     }
 
 private:
-    // At the first block result: the import service's library comes with it, so that the result's
-    // import does not load it after its upload.
+    // At the first block result: the import service's library and the upload's come with it, so that the result's
+    // upload and import do not load them after the result package's name query.
     ISerialFiles* Manager()
     {
         std::lock_guard<std::mutex> hold(m_lock);
         if (!m_loaded && (m_loaded = SerialFilesManager())) {
             m_loaded->SetObserver(m_observer);
             ExtractImportService();
+            DocUploads();
         }
         return m_loaded;
     }
