@@ -54,6 +54,29 @@ CString GetFileMD5Code(const CString& strPath)
     return GetFileMD5Code(strPath, none, 0);
 }
 
+namespace {
+
+// The digests made beside a call. Never destroyed: every digest is waited for by its caller, so at the process's
+// end the kept threads only wait for work, and joining them there came on the way to a host's exit.
+KeptThreads& DigestThreads()
+{
+    static KeptThreads* const s_threads = new KeptThreads;
+    return *s_threads;
+}
+
+}  // namespace
+
+FileMd5Ahead::FileMd5Ahead(const CString& path)
+    : m_digest(DigestThreads().Run<CString>([path] { return GetFileMD5Code(path); }))
+{}
+
+CString FileMd5Ahead::Take()
+{
+    if (!m_digest.Valid()) return CString();
+    const CString digest = m_digest.Get();
+    return digest == kFileMd5OpenError ? CString() : digest;
+}
+
 CString GetFileMD5Code(const CString& strPath, std::string& head, std::size_t headBytes)
 {
     head.clear();

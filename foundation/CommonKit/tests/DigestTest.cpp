@@ -105,6 +105,28 @@ TEST_F(FileDigestTest, TheFirstBytesAreKeptAsTheDigestReadThem)
     EXPECT_EQ(head, "");
 }
 
+// The digest made on a thread of its own is the file's, taken once; a file that cannot be opened gives none.
+TEST_F(FileDigestTest, ADigestMadeAheadIsTheFilesOrNone)
+{
+    const auto wide = [](const std::string& utf8) { return CString(os::text::FromUtf8(utf8)); };
+    const struct {
+        const char* name;
+        CString path;
+        const wchar_t* digest;
+    } cases[] = {
+        {"a file", CString(os::text::FromGbk(Write(L"ahead.txt", "abc"))), L"900150983cd24fb0d6963f7d28e17f72"},
+        {"an empty file", CString(os::text::FromGbk(Write(L"empty.bin", ""))), L"d41d8cd98f00b204e9800998ecf8427e"},
+        {"a missing file", wide((m_dir / "missing.bin").string()), L""},
+        {"a folder", wide(m_dir.string()), L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKVX_TOOLBOX::FileMd5Ahead ahead(c.path);
+        EXPECT_EQ(ahead.Take(), c.digest);
+        EXPECT_EQ(ahead.Take(), L"");  // taken once
+    }
+}
+
 TEST_F(FileDigestTest, UnopenableFilesGiveOpenErr)
 {
     EXPECT_EQ(GetFileMD5Code((m_dir / "missing.bin").c_str()), L"OpenErr");

@@ -137,7 +137,7 @@ void CDocUploadImpl::StartUpload(const CString& key, const DocUploadRequest& req
 
     bool ready = CheckFile(task->filePath).IsEmpty();
     if (ready) {
-        task->md5 = TKVX_TOOLBOX::GetFileMD5Code(task->filePath);
+        task->md5 = request.md5.IsEmpty() ? TKVX_TOOLBOX::GetFileMD5Code(task->filePath) : request.md5;
         ready = task->md5 != TKVX_TOOLBOX::kFileMd5OpenError;
     }
     const long long size = ready && TKVX_TOOLBOX::CanOpenFile(task->filePath) ? UploadableSize(task->filePath) : -1;

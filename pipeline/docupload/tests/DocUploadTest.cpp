@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -137,6 +138,29 @@ TEST_F(DocUploadTest, AFileOfAnyPathIsUploadedWithItsDigest)
     ASSERT_EQ(o.status, STATUS_FINISHED) << os::text::ToUtf8(o.text);
     EXPECT_EQ(o.md5, W(SampleMd5(SampleBytes(60000, 21))));
     EXPECT_EQ(Stored(o.uuid), SampleBytes(60000, 21));
+}
+
+// A digest the caller made (here the store's spelling in capitals) is the upload's: the start takes it instead of
+// reading the file for it, every block carries it and the task reports it.
+TEST_F(DocUploadTest, ADigestGivenWithTheRequestIsTheUploads)
+{
+    for (int store : {STORE_MODEL_DB, STORE_DOCUMENTS}) {
+        SCOPED_TRACE("store " + std::to_string(store));
+        TestKit::LoopbackHttpServer relay(Server()->Port());
+        const CString key = NewKey("digest");
+        const std::string bytes = SampleBytes(60000, 5);
+        DocUploadRequest request = Request(BaseOf(relay), key, WriteSample("given.dat", bytes.size(), 5));
+        std::string given = SampleMd5(bytes);
+        for (char& c : given) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        request.md5 = W(given);
+        GetDocUpLPtr()->StartUpload(key, request, store);
+        const Outcome o = Wait(key);
+        ASSERT_EQ(o.status, STATUS_FINISHED) << os::text::ToUtf8(o.text);
+        EXPECT_EQ(o.md5, W(given));
+        EXPECT_EQ(Stored(o.uuid), bytes);
+        EXPECT_EQ(relay.RequestCount(), 2u);
+        EXPECT_NE(relay.LastRequest().find(given), std::string::npos);
+    }
 }
 
 // What the start refuses: no thread, no request, "参数初始化失败" whatever the cause.

@@ -9,6 +9,7 @@
 #include <map>
 #include <thread>
 
+#include "CommonKit/Digest.h"
 #include "ModelExtras/KVXPublicFile.h"
 #include "ProcessRecorder.h"
 #include "SchedulerFixture.h"
@@ -337,6 +338,7 @@ TEST_F(Agent, ThePackageGoesToTheDocumentStoreAndItsFailuresHaveTheirCodes)
         EXPECT_EQ(upload_.record.agentId, CString(L"8"));
         const CString package = p.WorkDir() + L"uploadfile.rar";
         EXPECT_EQ(upload_.record.localPath, package);
+        EXPECT_EQ(upload_.record.md5, TKVX_TOOLBOX::GetFileMD5Code(package));
         EXPECT_EQ(files_.sizes.back(), static_cast<int>(TestKit::FileBytes(os::NativePath(package)).size()));
         if (c.uploadState == UPLOAD_FINISHED) {
             ASSERT_EQ(import_.calls.size(), 1u);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "CommonKit/Digest.h"
 #include "DocDownload/DocDownload.h"
 #include "DocUpload/DocUpload.h"
 #include "SerialFolders.h"
@@ -99,6 +100,8 @@ public:
         const int size = ::stat(os::NativePath(job.packPath).c_str(), &st) == 0
                              ? static_cast<int>(static_cast<std::uint32_t>(st.st_size))
                              : 0;
+        // The pack's digest is made while the server names it, as the result package's (README).
+        TKVX_TOOLBOX::FileMd5Ahead digest(job.packPath);
         CString verifyName, enterpriseId;
         if (!Get3DFileMngInterface()->getVerifyFileName(job.proxyId, job.projKey, size, verifyName, enterpriseId)) {
             WriteLogF(L"上传序列化文件：%d-%s获得验证文件名失败", job.proxyId, job.projKey);
@@ -109,8 +112,9 @@ public:
             WriteLogF(L"上传序列化文件：%d-%s获得文件服务地址失败", job.proxyId, job.projKey);
             return false;
         }
-        const Doc_Upload::DocUploadRequest request{conn.baseUrl, enterpriseId, CString::Formatted(L"%d", job.proxyId),
-                                                   verifyName, job.packPath};
+        Doc_Upload::DocUploadRequest request{conn.baseUrl, enterpriseId, CString::Formatted(L"%d", job.proxyId),
+                                             verifyName, job.packPath};
+        request.md5 = digest.Take();
         if (!Wait(request, size)) {
             WriteLogF(L"上传序列化文件：%d-%s上传失败", job.proxyId, job.projKey);
             return false;

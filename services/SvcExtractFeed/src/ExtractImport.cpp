@@ -176,6 +176,10 @@ private:
 
 class CWebServProxy final : public TKVX_WebServ::IExtractImport {
 public:
+    // The first project's import object is made with the interface: the scheduler asks for it while the blocks
+    // run (its library's load ahead), so that import does not make its gSOAP context on its way (README).
+    CWebServProxy() : spare_(std::make_shared<CImportExtractDataServ>()) {}
+
     int ImportExtractData(const ExtractConnInfo& info, const ExtractImportParam& param,
                           const std::vector<BlockCheckCode>& bkCodes, const std::vector<DimCheckCode>& dkCodes,
                           bool* pbResult) override
@@ -184,7 +188,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             auto& slot = imports_[CString::Formatted(L"%d%s", param.proxyId, param.md5.c_str())];
-            if (!slot) slot = std::make_shared<CImportExtractDataServ>();
+            if (!slot) slot = spare_ ? std::move(spare_) : std::make_shared<CImportExtractDataServ>();
             serv = slot;
         }
         bool answer = false;
@@ -218,6 +222,7 @@ private:
     // Guards the map and the shared object, never a call.
     std::mutex mutex_;
     std::map<CString, std::shared_ptr<CImportExtractDataServ>> imports_;  // "%d%s" of proxy id and md5
+    std::shared_ptr<CImportExtractDataServ> spare_;                       // the next project's, made ahead once
     std::shared_ptr<CStartInverseComputeServ> inverse_;
 };
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "CommonKit/KeptThreads.h"
+
 #include "os/CString.h"
 #include "os/Export.h"
 
@@ -24,5 +26,17 @@ KVX_API CString GetFileMD5Code(const CString& strPath, std::string& head, std::s
 
 // The text callers compare GetFileMD5Code's result with.
 inline constexpr const wchar_t* kFileMd5OpenError = L"OpenErr";
+
+// A file's digest made on a kept thread (KeptThreads) while its caller waits for a call it makes first (an
+// upload's name query, whose answer the upload then waits for): Take waits for it. Empty where the file could not
+// be opened, so the caller hands on nothing and the digest is made where it was before.
+class KVX_API FileMd5Ahead {
+public:
+    explicit FileMd5Ahead(const CString& path);
+    CString Take();
+
+private:
+    KeptThreads::Pending<CString> m_digest;
+};
 
 }  // namespace TKVX_TOOLBOX

@@ -11,13 +11,16 @@
 // as tasks the caller polls by a key of its choosing.
 namespace Doc_Upload {
 
-// The five texts the caller describes an upload with, in this order.
+// The five texts the caller describes an upload with, in this order, and the digest it may have made.
 struct DocUploadRequest {
     CString baseUrl;   // handed unchanged to the store service's Run
     CString epid;      // enterprise id
     CString ppid;      // project id
     CString uuid;      // the document's id on the server; also the service object's key
     CString filePath;  // the local file
+    // The file's MD5 where the caller has it already (a digest made beside its name query); empty: the start
+    // reads the file for it.
+    CString md5{};
 };
 
 // One entry of a task's upload information (kept empty).

@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "CommonKit/Digest.h"
 #include "agent/Neighbours.h"
 #include "config/SchedulerCfg.h"
 #include "config/SchedulerPath.h"
@@ -197,12 +198,14 @@ bool CCheckCodeMng::SubmitResult(CProjFile& project, CString& errorCode)
         project.bUploadStarted = true;
     }
     CString docId;
-    if (!UploadResultFile(project, docId, ahead.get())) {
+    // The import's call is made ready while the package uploads: its answer is all the import waits for then.
+    ImportCall import;
+    if (!UploadResultFile(project, docId, ahead.get(), [&] { import = PrepareImport(project); })) {
         WriteSrvF(L"[服务调用]--上传抽取结果文件失败--工程代理主键:%d", project.nAgentId);
         errorCode = L"06050001";
         return false;
     }
-    if (!ImportCheckCodes(project, docId)) {
+    if (!ImportCheckCodes(project, docId, std::move(import))) {
         errorCode = L"06050002";
         return false;
     }
@@ -226,7 +229,8 @@ void CCheckCodeMng::AskProjFileAhead(CProjFile& project, const std::atomic<bool>
     project.projFileStoredAhead = std::move(stored);
 }
 
-bool CCheckCodeMng::UploadResultFile(CProjFile& project, CString& docId, ResultPackAhead* ahead)
+bool CCheckCodeMng::UploadResultFile(CProjFile& project, CString& docId, ResultPackAhead* ahead,
+                                     const std::function<void()>& whileUploading)
 {
     docId.Empty();
     const CString workDir = project.WorkDir();
@@ -242,6 +246,8 @@ bool CCheckCodeMng::UploadResultFile(CProjFile& project, CString& docId, ResultP
     struct stat st {};
     if (::stat(os::NativePath(archive).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     const int length = static_cast<int>(static_cast<std::uint32_t>(st.st_size));
+    // The package's digest is made while the server names it: the upload's start made it after the answer (README).
+    TKVX_TOOLBOX::FileMd5Ahead digest(archive);
     CString serverName, enterpriseId;
     if (!m_services.fileMng->getVerifyFileName(project.nAgentId, project.strProjKey, length, serverName, enterpriseId))
         return false;
@@ -251,16 +257,19 @@ bool CCheckCodeMng::UploadResultFile(CProjFile& project, CString& docId, ResultP
     record.agentId.Format(L"%d", project.nAgentId);
     record.serverFileName = serverName;
     record.localPath = archive;
-    return UploadResultArchive(record, project, docId);
+    record.md5 = digest.Take();
+    return UploadResultArchive(record, project, docId, whileUploading);
 }
 
-bool CCheckCodeMng::UploadResultArchive(const ResultUploadRecord& record, const CProjFile& project, CString& docId)
+bool CCheckCodeMng::UploadResultArchive(const ResultUploadRecord& record, const CProjFile& project, CString& docId,
+                                        const std::function<void()>& whileUploading)
 {
     docId.Empty();
     IDocUploadPort* upload = GetNeighbours().docUpload;
     if (!upload) return false;
     const CString key = record.serverFileName;
     upload->StartUpload(key, record, 0);
+    if (whileUploading) whileUploading();
     bool ok = false;
     CString failure;
     long long lastDone = -1;
@@ -295,20 +304,23 @@ bool CCheckCodeMng::UploadResultArchive(const ResultUploadRecord& record, const 
 
 bool CCheckCodeMng::ImportCheckCodes(const CProjFile& project, const CString& docId)
 {
-    CheckCodeEntry entry;
+    return ImportCheckCodes(project, docId, ImportCall());
+}
+
+CCheckCodeMng::ImportCall CCheckCodeMng::PrepareImport(const CProjFile& project)
+{
+    ImportCall call;
+    call.prepared = true;
     {
         std::lock_guard<std::recursive_mutex> hold(m_CriticalSection);
         const auto it = m_entries.find(Key(project));
-        if (it == m_entries.end()) {
-            WriteSrvF(L"[数据导入]--工程代理:%d--%s--效验码查找失败", project.nAgentId, project.strProjKey);
-            return false;
-        }
-        entry = it->second;
+        if (it == m_entries.end()) return call;
+        call.found = true;
+        call.entry = it->second;
     }
-    TKVX_WebServ::ExtractImportParam param;
+    TKVX_WebServ::ExtractImportParam& param = call.param;
     param.proxyId = project.nAgentId;
     param.md5 = project.strProjKey;
-    param.importFile = docId;
     param.extractVer = ReadDataVersion(GetSchedulerPath().GetConfigDir());
     param.projType = ProjType(project.nDiscipline);
     {
@@ -318,20 +330,33 @@ bool CCheckCodeMng::ImportCheckCodes(const CProjFile& project, const CString& do
         param.projMode = project.strExtValue2;
         param.revitReport = project.strExtValue3;
     }
-    param.zipId = entry.zipId;
+    param.zipId = call.entry.zipId;
     SvcExtract_Serv::ExtractConnInfo conn;
-    if (!m_services.servUrl->GetServUrl(project.nAgentId, project.strProjKey, SvcExtract_Serv::kExtractServer, conn)) {
+    if (!m_services.servUrl->GetServUrl(project.nAgentId, project.strProjKey, SvcExtract_Serv::kExtractServer, conn))
+        return call;
+    call.addressed = true;
+    call.info.baseUrl = conn.baseUrl;
+    call.info.userName = conn.userName;
+    call.info.password = conn.password;
+    call.info.enterpriseId = conn.enterpriseId;
+    return call;
+}
+
+bool CCheckCodeMng::ImportCheckCodes(const CProjFile& project, const CString& docId, ImportCall call)
+{
+    if (!call.prepared) call = PrepareImport(project);
+    if (!call.found) {
+        WriteSrvF(L"[数据导入]--工程代理:%d--%s--效验码查找失败", project.nAgentId, project.strProjKey);
+        return false;
+    }
+    call.param.importFile = docId;
+    if (!call.addressed) {
         WriteSrvF(L"[服务地址]--工程代理:%d--%s--导入效验码时调用获得服务失败", project.nAgentId, project.strProjKey);
         return false;
     }
-    TKVX_WebServ::ExtractConnInfo info;
-    info.baseUrl = conn.baseUrl;
-    info.userName = conn.userName;
-    info.password = conn.password;
-    info.enterpriseId = conn.enterpriseId;
     bool accepted = false;
     TKVX_WebServ::IExtractImport* import = m_services.import ? m_services.import : ExtractImportService();
-    if (!import || !import->ImportExtractData(info, param, entry.blocks, entry.dims, &accepted)) {
+    if (!import || !import->ImportExtractData(call.info, call.param, call.entry.blocks, call.entry.dims, &accepted)) {
         WriteSrvF(L"[服务调用]--导入效验码信息失败--工程代理主键:%d", project.nAgentId);
         return false;
     }

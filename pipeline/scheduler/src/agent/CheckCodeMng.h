@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -88,10 +89,13 @@ public:
     // Asks the server on a thread of its own whether it holds the project file, for the project's next
     // submission (CProjFile::projFileStoredAhead); its call gives up within 100 ms once `exit` is set.
     void AskProjFileAhead(CProjFile& project, const std::atomic<bool>& exit);
-    // With `ahead`, its package when it made one.
-    bool UploadResultFile(CProjFile& project, CString& docId, ResultPackAhead* ahead = nullptr);
+    // With `ahead`, its package when it made one. `whileUploading` runs once the package's upload has started,
+    // while it is under way.
+    bool UploadResultFile(CProjFile& project, CString& docId, ResultPackAhead* ahead = nullptr,
+                          const std::function<void()>& whileUploading = {});
     bool ImportCheckCodes(const CProjFile& project, const CString& docId);
-    bool UploadResultArchive(const ResultUploadRecord& record, const CProjFile& project, CString& docId);
+    bool UploadResultArchive(const ResultUploadRecord& record, const CProjFile& project, CString& docId,
+                             const std::function<void()>& whileUploading = {});
 
     // projType by discipline code.
     static CString ProjType(int discipline);
@@ -99,6 +103,19 @@ public:
     void SetPollTiming(int pollMs, int stallMs);
 
 private:
+    // What the import's call takes but the uploaded package's id: the project's check codes, the call's
+    // parameters and the extraction server's address. The submission makes it while the package uploads
+    // (README); the import makes it where that did not run, and says at its turn what was missing.
+    struct ImportCall {
+        bool prepared = false;
+        bool found = false;
+        CheckCodeEntry entry;
+        TKVX_WebServ::ExtractImportParam param;
+        bool addressed = false;
+        TKVX_WebServ::ExtractConnInfo info;
+    };
+    ImportCall PrepareImport(const CProjFile& project);
+    bool ImportCheckCodes(const CProjFile& project, const CString& docId, ImportCall call);
     static CString Key(const CProjFile& project);
 
     AgentServices m_services;

@@ -106,14 +106,15 @@ public:
     }
 
 private:
-    // At the first block result: the import service's library comes with it, so that the result's
-    // import does not load it after its upload.
+    // At the first block result: the import service's library and the upload's come with it, so that the result's
+    // upload and import do not load them after the result package's name query.
     ISerialFiles* Manager()
     {
         std::lock_guard<std::mutex> hold(m_lock);
         if (!m_loaded && (m_loaded = SerialFilesManager())) {
             m_loaded->SetObserver(m_observer);
             ExtractImportService();
+            DocUploads();
         }
         return m_loaded;
     }
@@ -133,7 +134,9 @@ public:
         Doc_Upload::IDocUpload* uploads = DocUploads();
         if (!uploads) return;
         uploads->StartUpload(
-            key, {record.storeUrl, record.enterpriseId, record.agentId, record.serverFileName, record.localPath}, flag);
+            key,
+            {record.storeUrl, record.enterpriseId, record.agentId, record.serverFileName, record.localPath, record.md5},
+            flag);
     }
     bool GetProgress(const CString& key, int& state, long long& done) override
     {

@@ -60,6 +60,7 @@ struct ResultUploadRecord {
     CString agentId;
     CString serverFileName;
     CString localPath;
+    CString md5;  // the package's digest; empty: the upload makes it
 };
 
 enum UploadTaskState : int { UPLOAD_CREATED = 0, UPLOAD_RUNNING = 1, UPLOAD_FAILED = 2, UPLOAD_FINISHED = 3 };
