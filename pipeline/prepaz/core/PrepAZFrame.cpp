@@ -1,7 +1,7 @@
 #include "PrepAZFrame.h"
 
 #include "DrawingExport/BatchAhead.h"
-#include "EtlKit/HoopsQvg.h"
+#include "EtlKit/SnapshotAhead.h"
 #include "MainLogic.h"
 
 namespace PrepAZ {

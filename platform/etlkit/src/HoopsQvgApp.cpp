@@ -16,7 +16,6 @@
 namespace etlkit {
 namespace {
 
-constexpr const wchar_t* kProgram = L"SnapshotTool";
 constexpr const char* kSuccess = "run qvg app success";
 std::atomic<long long> g_waitLimitMs{10 * 60 * 1000};
 
@@ -61,24 +60,13 @@ bool WriteBlankPictures(StHoopsAppOut& out, CString& message)
 }  // namespace
 }  // namespace etlkit
 
-void StartHoopsQvgAppAhead()
-{
-    const CString program = os::GetProgramFolder() + etlkit::kProgram;
-    // One parked by an earlier stage of the worker's (its preprocessing) is kept: it has loaded and made its
-    // pictures ready meanwhile.
-    if (!os::process::IsKeptAhead(program.GetString()) && os::PathExists(program))
-        os::process::KeepAhead(program.GetString());
-}
-
-void DropHoopsQvgAppAhead() { os::process::TakeAhead((os::GetProgramFolder() + etlkit::kProgram).GetString()); }
-
 void SetSnapshotWaitLimit(std::chrono::milliseconds limit) { etlkit::g_waitLimitMs = limit.count(); }
 
 bool RunHoopsQvgApp(const StHoopsAppIn& in, StHoopsAppOut& out, bool, bool, CString& message)
 {
     using namespace etlkit;
     if (in.strGraphicsPath.IsEmpty()) return WriteBlankPictures(out, message);
-    const CString program = os::GetProgramFolder() + kProgram;
+    const CString program = SnapshotProgramPath();
     if (!os::PathExists(program)) {
         message = L"没有找到" + program;
         return false;

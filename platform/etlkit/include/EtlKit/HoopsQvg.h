@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "EtlKit/SnapshotAhead.h"
 #include "os/CString.h"
 #include "os/Export.h"
 
@@ -50,10 +51,7 @@ KVX_API bool RunHoopsQvgCvt(const StHoopsCvtIn& in, StHoopsCvtOut& out, bool sho
 // pictures are blank ones of the two sizes, the summary paths stay empty, and it answers true.
 KVX_API bool RunHoopsQvgApp(const StHoopsAppIn& in, StHoopsAppOut& out, bool showProgress, bool wait, CString& message);
 
-// SnapshotTool started ahead and parked for this process's next RunHoopsQvgApp, which hands it its line
-// where it started the program; DropHoopsQvgAppAhead ends it unseen when that run does not come.
-KVX_API void StartHoopsQvgAppAhead();
-KVX_API void DropHoopsQvgAppAhead();
+// StartHoopsQvgAppAhead and DropHoopsQvgAppAhead: EtlKit/SnapshotAhead.h.
 
 // How long RunHoopsQvgApp waits for the snapshot program (10 minutes unless set); for tests.
 KVX_API void SetSnapshotWaitLimit(std::chrono::milliseconds limit);
