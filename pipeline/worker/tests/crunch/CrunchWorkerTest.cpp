@@ -301,9 +301,10 @@ TEST(CrunchWorker, TheIdleAnswerComesBeforeTheEndedModuleIsDestroyed)
     EXPECT_EQ(h.End(), 0);
 }
 
-// A worker idle after a preprocessing that succeeded loads its discipline's common library before the
-// common item comes (the scheduler hands that item out next); after a failed one it loads nothing. A
-// common library that cannot be loaded then is told only by the item's own start, as before.
+// A worker that runs a preprocessing loads its discipline's common library beside the run, before the
+// common item comes (the scheduler hands that item out next), whatever the run's end. A common library
+// that cannot be loaded then (not there, or without the export) is told only by the item's own start, as
+// before: the same lines and the same answer.
 TEST(CrunchWorker, AfterItsPreprocessingTheWorkerLoadsTheCommonLibraryBeforeTheItemComes)
 {
     const struct {
@@ -312,17 +313,21 @@ TEST(CrunchWorker, AfterItsPreprocessingTheWorkerLoadsTheCommonLibraryBeforeTheI
         const wchar_t* preAction;
         bool mapsCommon;
         int commonMissingLines;  // "--查找不到" lines of the missing library at the end
+        const wchar_t* commonCode;
     } cases[] = {
-        {"succeeded", DISCIPLINE_TJ, L"succeed", true, 0},
-        {"failed", DISCIPLINE_TJ, L"fail", false, 0},
-        {"succeeded, its common library missing", DISCIPLINE_AZ, L"succeed", false, 2},
+        {"succeeded", DISCIPLINE_TJ, L"succeed", true, 0, L"03050003"},
+        {"failed", DISCIPLINE_TJ, L"fail", true, 0, nullptr},
+        {"succeeded, its common library missing", DISCIPLINE_AZ, L"succeed", false, 2, L"07050001"},
+        {"succeeded, its common library without the export", DISCIPLINE_GJ, L"succeed", false, 0, L"07050001"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WorkerHarness h({{L"TJMODULE", L"PRE_PROCESS", L"KvxTestStandIn.dll"},
                          {L"TJMODULE", L"COMMON_PROCESS", L"KvxTestCommon.dll"},
                          {L"AZMODULE", L"PRE_PROCESS", L"KvxTestStandIn.dll"},
-                         {L"AZMODULE", L"COMMON_PROCESS", L"PrepMissing.dll"}});
+                         {L"AZMODULE", L"COMMON_PROCESS", L"PrepMissing.dll"},
+                         {L"GJMODULE", L"PRE_PROCESS", L"KvxTestStandIn.dll"},
+                         {L"GJMODULE", L"COMMON_PROCESS", L"KvxTestNoEntry.dll"}});
         ASSERT_TRUE(h.Tree().CopyFromBuild("KvxTestCommon.so"));
         h.Script({{L"ahead-key", L"Action", c.preAction}, {L"ahead-key", L"Code", L"03050002"}});
         ASSERT_TRUE(h.Start());
@@ -334,7 +339,9 @@ TEST(CrunchWorker, AfterItsPreprocessingTheWorkerLoadsTheCommonLibraryBeforeTheI
         // The listener answers this only after what it did at the idle answer.
         EXPECT_EQ(h.IdleStatus().eStatus, S_IDLE);
         EXPECT_FALSE(h.WorkerMaps("PrepMissing.so"));
-        EXPECT_EQ(h.WorkerMaps("KvxTestCommon.so"), c.mapsCommon);
+        EXPECT_FALSE(h.WorkerMaps("KvxTestNoEntry.so"));
+        // After a failed run nothing waits for the load, which may still be under way.
+        EXPECT_EQ(h.WorkerMapsWithin("KvxTestCommon.so", std::chrono::seconds(c.mapsCommon ? 20 : 0)), c.mapsCommon);
         if (pre.nRet == PROCESS_R_SUCCESS) {
             // The common item then runs on the library loaded ahead, or fails to load as before.
             ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block,
@@ -342,13 +349,17 @@ TEST(CrunchWorker, AfterItsPreprocessingTheWorkerLoadsTheCommonLibraryBeforeTheI
             const auto common = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
             EXPECT_EQ(common.eStage, STAGE_COMMON);
             EXPECT_EQ(common.strBlockKey, L"input.pubdata");
-            EXPECT_EQ(common.strErrorCode, c.commonMissingLines ? L"07050001" : L"03050003");
+            EXPECT_EQ(common.strErrorCode, c.commonCode);
         }
         EXPECT_EQ(h.End(), 0);
         int missing = 0;
-        for (const std::string& line : h.LogLines())
+        int failed = 0;
+        for (const std::string& line : h.LogLines()) {
             if (line.find("PrepMissing.dll--查找不到") != std::string::npos) ++missing;
+            if (line.find("--加载失败") != std::string::npos) ++failed;
+        }
         EXPECT_EQ(missing, c.commonMissingLines);
+        EXPECT_EQ(failed, c.commonMissingLines);
     }
 }
 
@@ -370,19 +381,34 @@ TEST(CrunchWorker, TheCommonLibraryIsLoadedWhileTheEndedPreprocessingStillGoes)
     EXPECT_EQ(h.IdleStatus().eStatus, S_IDLE);
     // The ended module's destruction waits for `released`, which comes only after the library is mapped
     // (or the wait gives up: the load came after the destruction).
-    bool mapped = false;
-    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-         !mapped && std::chrono::steady_clock::now() < until;) {
-        mapped = h.WorkerMaps("KvxTestCommon.so");
-        if (!mapped) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(mapped);
+    EXPECT_TRUE(h.WorkerMapsWithin("KvxTestCommon.so", std::chrono::seconds(20)));
     ASSERT_TRUE(os::WriteFile(released, "go"));
     ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block,
                              h.Block(22, L"held-key", DISCIPLINE_TJ, STAGE_COMMON, L"input.pubdata")));
     const auto common = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
     EXPECT_EQ(common.eStage, STAGE_COMMON);
     EXPECT_EQ(common.strBlockKey, L"input.pubdata");
+    EXPECT_EQ(h.End(), 0);
+}
+
+// The common library is mapped while the preprocessing still runs, and with it the public-file service's
+// parts when it links that service (the rebar common module loads its template part at its first
+// queries): the preprocessing here is held until the test has seen them mapped.
+TEST(CrunchWorker, TheCommonLibraryAndItsPartsAreLoadedBesideThePreprocessingsRun)
+{
+    WorkerHarness h(
+        {{L"GJMODULE", L"PRE_PROCESS", L"KvxTestStandIn.dll"}, {L"GJMODULE", L"COMMON_PROCESS", L"CommonGJ.dll"}});
+    ASSERT_TRUE(h.Tree().CopyFromBuild("CommonGJ.so"));
+    const CString mapped = h.Root(L"common-mapped");
+    h.Script(
+        {{L"run-key", L"Action", L"sleep"}, {L"run-key", L"SleepMs", L"30000"}, {L"run-key", L"UntilFile", mapped}});
+    ASSERT_TRUE(h.Start());
+    h.ServiceAnswers();
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, h.PreProc(23, L"run-key", DISCIPLINE_GJ)));
+    for (const char* library : {"CommonGJ.so", "libModelExtrasTemplates.so", "libModelExtrasRegions.so"})
+        EXPECT_TRUE(h.WorkerMapsWithin(library, std::chrono::seconds(20))) << library;
+    ASSERT_TRUE(os::WriteFile(mapped, "seen"));
+    EXPECT_EQ(h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result).nRet, PROCESS_R_SUCCESS);
     EXPECT_EQ(h.End(), 0);
 }
 
