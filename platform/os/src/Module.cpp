@@ -1,13 +1,11 @@
 #include "os/Module.h"
 
 #include <dlfcn.h>
-#include <link.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <string_view>
 
 #include "os/Files.h"
 
@@ -29,16 +27,6 @@ bool EndsWithNoCase(const CString& s, std::wstring_view tail)
            s.Right(static_cast<int>(tail.size())).CompareNoCase(tail) == 0;
 }
 
-// The folder of a file name the loader keeps for a loaded file: a library found through a relative search
-// path entry carries that relative name, taken from the working folder (the loader keeps no other).
-CString FolderOfLoadedFile(const char* name)
-{
-    if (!name || !name[0]) return CString();
-    std::error_code error;
-    const std::filesystem::path file = std::filesystem::absolute(name, error).lexically_normal();
-    return error ? CString() : FolderOf(FromNativePath(file.string()));
-}
-
 }  // namespace
 
 CString GetProgramPath()
@@ -55,8 +43,12 @@ CString GetProgramFolder() { return FolderOf(GetProgramPath()); }
 CString FolderOfLoaded(const void* address)
 {
     Dl_info info{};
-    if (!address || ::dladdr(address, &info) == 0) return CString();
-    return FolderOfLoadedFile(info.dli_fname);
+    if (!address || ::dladdr(address, &info) == 0 || !info.dli_fname || !info.dli_fname[0]) return CString();
+    // A library found through a relative search path entry carries that relative name, taken from
+    // the working folder (the loader keeps no other).
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::absolute(info.dli_fname, error).lexically_normal();
+    return error ? CString() : FolderOf(FromNativePath(file.string()));
 }
 
 CString ModuleFileFor(const CString& libraryName)
@@ -95,31 +87,6 @@ ModuleHandle LoadedModule(const char* fileName)
 {
     if (!fileName || !*fileName) return nullptr;
     return ::dlopen(fileName, RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
-}
-
-CString FolderOfNeeded(ModuleHandle module, const char* fileName)
-{
-    link_map* map = nullptr;
-    if (!module || !fileName || !*fileName || ::dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_ld)
-        return CString();
-    ElfW(Addr) strings = 0;
-    for (const ElfW(Dyn)* entry = map->l_ld; entry->d_tag != DT_NULL; ++entry)
-        if (entry->d_tag == DT_STRTAB) strings = entry->d_un.d_ptr;
-    if (!strings) return CString();
-    // The loader moves the section's addresses by the library's base where the section is writable;
-    // where it is not, they are still the file's own.
-    if (strings < map->l_addr) strings += map->l_addr;
-    const std::string_view wanted(fileName);
-    bool named = false;
-    for (const ElfW(Dyn)* entry = map->l_ld; entry->d_tag != DT_NULL && !named; ++entry)
-        named = entry->d_tag == DT_NEEDED && reinterpret_cast<const char*>(strings + entry->d_un.d_val) == wanted;
-    ModuleHandle needed = named ? LoadedModule(fileName) : nullptr;
-    link_map* neededMap = nullptr;
-    const CString folder = needed && ::dlinfo(needed, RTLD_DI_LINKMAP, &neededMap) == 0
-                               ? FolderOfLoadedFile(neededMap->l_name)
-                               : CString();
-    FreeModule(needed);
-    return folder;
 }
 
 void* FindSymbol(ModuleHandle module, const char* name)

@@ -87,31 +87,4 @@ TEST(Module, FolderOfALoadedFileIsWhereTheLoaderFoundIt)
     EXPECT_EQ(FolderOfLoaded(nullptr), CString());
 }
 
-TEST(Module, FolderOfNeededReadsTheLibrarysOwnList)
-{
-    // The plug-in needs PlatformOS, found in the program folder; PlatformOS needs the C library, found in
-    // a system folder; neither needs the tests' own libraries.
-    ModuleHandle plugin = LoadModule(L"OsTestPlugin.dll", Binding::OnFirstCall);
-    ModuleHandle self = LoadModule(L"PlatformOS.dll");
-    ASSERT_NE(plugin, nullptr) << text::ToUtf8(LastModuleError());
-    ASSERT_NE(self, nullptr) << text::ToUtf8(LastModuleError());
-    const CString libc = FolderOfLoaded(reinterpret_cast<const void*>(&::strlen));
-    struct Case {
-        ModuleHandle module;
-        const char* file;
-        CString folder;
-    } const cases[] = {
-        {plugin, "libPlatformOS.so", GetProgramFolder()},
-        {self, "libc.so.6", libc},
-        {plugin, "libPlatformOS", CString()},
-        {plugin, "libgtest.so", CString()},
-        {self, "libPlatformOS.so", CString()},
-        {plugin, "", CString()},
-        {nullptr, "libc.so.6", CString()},
-    };
-    for (const auto& c : cases) EXPECT_EQ(FolderOfNeeded(c.module, c.file), c.folder) << c.file;
-    FreeModule(self);
-    FreeModule(plugin);
-}
-
 }  // namespace

@@ -118,10 +118,6 @@ bool CModuleHost::OpenPreProc(const PROC_COMM::Disp_PreProc& rec)
         m_CurStatus.eStatus = S_RUN;
         m_CurStatus.eStage = STAGE_PREPROCESS;
         WorkerLog(L"[开启模块]--%d--%s--预处理模块run方法调用成功!", rec.nProjId, rec.strProjKey);
-        // The common stage comes next, mostly to this worker: its library and the parts it loads at its
-        // first queries are mapped and relocated beside the run, silently; its module is made at its
-        // item, which loads and logs as before where they could not be loaded here.
-        m_pLoader->LoadAheadBeside(rec.eDiscipline, STAGE_COMMON, {});
         return true;
     }
     WorkerLog(L"[开启模块]--%d--%s--预处理模块run方法调用失败!", rec.nProjId, rec.strProjKey);

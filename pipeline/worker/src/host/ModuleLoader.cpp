@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <system_error>
 
-#include "ModelExtrasSupport/Parts.h"
 #include "ServerPaths/ServerPaths.h"
 #include "log/WorkerLog.h"
 #include "os/Files.h"
@@ -53,7 +52,7 @@ void CModuleLoader::LoadAhead(const CString& strName)
     LoadNow(strName);
 }
 
-void CModuleLoader::LoadNow(const CString& strName, bool withParts)
+void CModuleLoader::LoadNow(const CString& strName)
 {
     if (strName.IsEmpty() || m_mapCreateFn.count(strName)) return;
     // The first of CreateModule's two places only, where the worker's own modules are: the bare name
@@ -70,20 +69,6 @@ void CModuleLoader::LoadNow(const CString& strName, bool withParts)
     }
     m_vecLibraries.push_back(library);
     m_mapCreateFn[strName] = create;
-    if (withParts) LoadPartsOf(library);
-}
-
-void CModuleLoader::LoadPartsOf(os::ModuleHandle module)
-{
-    const CString folder = os::FolderOfNeeded(module, "libModelExtras.so");
-    if (folder.IsEmpty()) return;
-    for (const wchar_t* part : {modelextras::kRegionsPart, modelextras::kTemplatesPart}) {
-        const CString path = folder + part;
-        if (!os::PathExists(path)) continue;
-        // The service's own binding: its load then takes this one.
-        if (os::ModuleHandle library = os::LoadModule(path, os::Binding::OnFirstCall))
-            m_vecLibraries.push_back(library);
-    }
 }
 
 void CModuleLoader::LoadAheadBeside(int nDiscipline, int nStage, std::function<void()> first,
@@ -97,7 +82,7 @@ void CModuleLoader::LoadAheadBeside(int nDiscipline, int nStage, std::function<v
             const CString name = GetModuleName(nDiscipline, nStage);
             if (!name.IsEmpty()) {
                 if (first) first();
-                if (!when || when()) LoadNow(name, nStage != STAGE_PREPROCESS);
+                if (!when || when()) LoadNow(name);
             }
             m_aheadDone = true;
         });

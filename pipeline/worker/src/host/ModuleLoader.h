@@ -34,9 +34,8 @@ public:
     // `first` has run there (what a library's initialisation must find made rather than meet under
     // construction on another thread) and once `when` (when given) has answered true: the name and
     // `first` go ahead of what the caller does meanwhile, the load waits for it (false: nothing is
-    // loaded). For a stage after the preprocessing, the parts its library's first queries load are
-    // loaded with it (LoadPartsOf). Every other call of the loader waits for it first. Nothing when no
-    // library is named or no thread can be had.
+    // loaded). Every other call of the loader waits for it first. Nothing when no library is named or
+    // no thread can be had.
     void LoadAheadBeside(int nDiscipline, int nStage, std::function<void()> first, std::function<bool()> when = {});
     // True while that load is under way (a thread started meanwhile would wait for it: the loader and a
     // thread's start take turns).
@@ -49,12 +48,8 @@ public:
 private:
     // Waits for the load of LoadAheadBeside, if one is under way.
     void AwaitAhead();
-    // LoadAhead without that wait; with `withParts`, LoadPartsOf the library it loaded.
-    void LoadNow(const CString& strName, bool withParts = false);
-    // The parts of the public-file service (ModelExtrasSupport/Parts.h) when the module's library links
-    // it, from beside it: the service loads them at their first query and keeps them for the process's
-    // life, so that query finds them loaded. Silent; a part that cannot be loaded is left to the service.
-    void LoadPartsOf(os::ModuleHandle module);
+    // LoadAhead without that wait.
+    void LoadNow(const CString& strName);
 
     std::thread m_ahead;
     std::atomic<bool> m_aheadDone{false};

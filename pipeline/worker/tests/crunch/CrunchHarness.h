@@ -213,13 +213,6 @@ public:
     // True when the running worker maps a file whose name begins with `name` ("libmpfr.so" for
     // "libmpfr.so.6", "libModelExtras.so" for that file only), from whichever folder.
     bool WorkerMaps(const std::string& name) const { return ProcessMaps(WorkerPid(), name); }
-    // WorkerMaps once it does, looked at until `bound` has passed (once for a bound of 0).
-    bool WorkerMapsWithin(const std::string& name, std::chrono::milliseconds bound) const
-    {
-        const auto until = std::chrono::steady_clock::now() + bound;
-        for (;; std::this_thread::sleep_for(std::chrono::milliseconds(10)))
-            if (WorkerMaps(name) || std::chrono::steady_clock::now() >= until) return WorkerMaps(name);
-    }
     // The same for any process of this user.
     static bool ProcessMaps(int pid, const std::string& name)
     {

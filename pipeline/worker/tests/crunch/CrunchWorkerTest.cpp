@@ -301,10 +301,10 @@ TEST(CrunchWorker, TheIdleAnswerComesBeforeTheEndedModuleIsDestroyed)
     EXPECT_EQ(h.End(), 0);
 }
 
-// A worker that runs a preprocessing loads its discipline's common library beside the run, before the
-// common item comes (the scheduler hands that item out next), whatever the run's end. A common library
-// that cannot be loaded then (not there, or without the export) is told only by the item's own start, as
-// before: the same lines and the same answer.
+// A worker idle after a preprocessing that succeeded loads its discipline's common library before the
+// common item comes (the scheduler hands that item out next); after a failed one it loads nothing. A
+// common library that cannot be loaded then (not there, or without the export) is told only by the
+// item's own start, as before: the same lines and the same answer.
 TEST(CrunchWorker, AfterItsPreprocessingTheWorkerLoadsTheCommonLibraryBeforeTheItemComes)
 {
     const struct {
@@ -316,7 +316,7 @@ TEST(CrunchWorker, AfterItsPreprocessingTheWorkerLoadsTheCommonLibraryBeforeTheI
         const wchar_t* commonCode;
     } cases[] = {
         {"succeeded", DISCIPLINE_TJ, L"succeed", true, 0, L"03050003"},
-        {"failed", DISCIPLINE_TJ, L"fail", true, 0, nullptr},
+        {"failed", DISCIPLINE_TJ, L"fail", false, 0, nullptr},
         {"succeeded, its common library missing", DISCIPLINE_AZ, L"succeed", false, 2, L"07050001"},
         {"succeeded, its common library without the export", DISCIPLINE_GJ, L"succeed", false, 0, L"07050001"},
     };
@@ -340,8 +340,7 @@ TEST(CrunchWorker, AfterItsPreprocessingTheWorkerLoadsTheCommonLibraryBeforeTheI
         EXPECT_EQ(h.IdleStatus().eStatus, S_IDLE);
         EXPECT_FALSE(h.WorkerMaps("PrepMissing.so"));
         EXPECT_FALSE(h.WorkerMaps("KvxTestNoEntry.so"));
-        // After a failed run nothing waits for the load, which may still be under way.
-        EXPECT_EQ(h.WorkerMapsWithin("KvxTestCommon.so", std::chrono::seconds(c.mapsCommon ? 20 : 0)), c.mapsCommon);
+        EXPECT_EQ(h.WorkerMaps("KvxTestCommon.so"), c.mapsCommon);
         if (pre.nRet == PROCESS_R_SUCCESS) {
             // The common item then runs on the library loaded ahead, or fails to load as before.
             ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block,
@@ -381,34 +380,19 @@ TEST(CrunchWorker, TheCommonLibraryIsLoadedWhileTheEndedPreprocessingStillGoes)
     EXPECT_EQ(h.IdleStatus().eStatus, S_IDLE);
     // The ended module's destruction waits for `released`, which comes only after the library is mapped
     // (or the wait gives up: the load came after the destruction).
-    EXPECT_TRUE(h.WorkerMapsWithin("KvxTestCommon.so", std::chrono::seconds(20)));
+    bool mapped = false;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !mapped && std::chrono::steady_clock::now() < until;) {
+        mapped = h.WorkerMaps("KvxTestCommon.so");
+        if (!mapped) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(mapped);
     ASSERT_TRUE(os::WriteFile(released, "go"));
     ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block,
                              h.Block(22, L"held-key", DISCIPLINE_TJ, STAGE_COMMON, L"input.pubdata")));
     const auto common = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
     EXPECT_EQ(common.eStage, STAGE_COMMON);
     EXPECT_EQ(common.strBlockKey, L"input.pubdata");
-    EXPECT_EQ(h.End(), 0);
-}
-
-// The common library is mapped while the preprocessing still runs, and with it the public-file service's
-// parts when it links that service (the rebar common module loads its template part at its first
-// queries): the preprocessing here is held until the test has seen them mapped.
-TEST(CrunchWorker, TheCommonLibraryAndItsPartsAreLoadedBesideThePreprocessingsRun)
-{
-    WorkerHarness h(
-        {{L"GJMODULE", L"PRE_PROCESS", L"KvxTestStandIn.dll"}, {L"GJMODULE", L"COMMON_PROCESS", L"CommonGJ.dll"}});
-    ASSERT_TRUE(h.Tree().CopyFromBuild("CommonGJ.so"));
-    const CString mapped = h.Root(L"common-mapped");
-    h.Script(
-        {{L"run-key", L"Action", L"sleep"}, {L"run-key", L"SleepMs", L"30000"}, {L"run-key", L"UntilFile", mapped}});
-    ASSERT_TRUE(h.Start());
-    h.ServiceAnswers();
-    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, h.PreProc(23, L"run-key", DISCIPLINE_GJ)));
-    for (const char* library : {"CommonGJ.so", "libModelExtrasTemplates.so", "libModelExtrasRegions.so"})
-        EXPECT_TRUE(h.WorkerMapsWithin(library, std::chrono::seconds(20))) << library;
-    ASSERT_TRUE(os::WriteFile(mapped, "seen"));
-    EXPECT_EQ(h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result).nRet, PROCESS_R_SUCCESS);
     EXPECT_EQ(h.End(), 0);
 }
 

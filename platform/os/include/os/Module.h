@@ -34,10 +34,6 @@ KVX_API ModuleHandle LoadModule(const CString& libraryName, Binding binding = Bi
 // The library of that file name ("libX.so", as the loader names a library it loaded, wherever from) when
 // this process has it loaded already, else null: nothing is loaded. Free the handle as LoadModule's.
 KVX_API ModuleHandle LoadedModule(const char* fileName);
-// The folder, with a trailing '/', where the loader found the library of that file name ("libX.so") that
-// the loaded library's own file names among the libraries it needs (its dynamic section); empty when it
-// names none of that name. A library's parts load from beside it.
-KVX_API CString FolderOfNeeded(ModuleHandle module, const char* fileName);
 KVX_API void* FindSymbol(ModuleHandle module, const char* name);
 KVX_API void FreeModule(ModuleHandle module);
 KVX_API CString LastModuleError();
