@@ -83,7 +83,8 @@ int main(int argc, char** argv)
     {
         ConductorHost::PrintingObserver observer(stdout, signedIn);
         ConductorHost::RunMonitor(*frame, options.projects, std::cin, observer, ReadyCryptoErrorState);
-        // Unloading releases the frame and joins its threads; no report may reach the observer after it.
+        // The handle goes while the observer exists; the library stays loaded (it holds unique symbols),
+        // and its frame is released by its static objects at the process's end (README).
         os::FreeModule(library);
     }
     os::process::CancelKeptAhead();

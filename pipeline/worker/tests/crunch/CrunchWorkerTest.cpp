@@ -303,7 +303,8 @@ TEST(CrunchWorker, TheIdleAnswerComesBeforeTheEndedModuleIsDestroyed)
 
 // A worker idle after a preprocessing that succeeded loads its discipline's common library before the
 // common item comes (the scheduler hands that item out next); after a failed one it loads nothing. A
-// common library that cannot be loaded then is told only by the item's own start, as before.
+// common library that cannot be loaded then (not there, or without the export) is told only by the
+// item's own start, as before: the same lines and the same answer.
 TEST(CrunchWorker, AfterItsPreprocessingTheWorkerLoadsTheCommonLibraryBeforeTheItemComes)
 {
     const struct {
@@ -312,17 +313,21 @@ TEST(CrunchWorker, AfterItsPreprocessingTheWorkerLoadsTheCommonLibraryBeforeTheI
         const wchar_t* preAction;
         bool mapsCommon;
         int commonMissingLines;  // "--查找不到" lines of the missing library at the end
+        const wchar_t* commonCode;
     } cases[] = {
-        {"succeeded", DISCIPLINE_TJ, L"succeed", true, 0},
-        {"failed", DISCIPLINE_TJ, L"fail", false, 0},
-        {"succeeded, its common library missing", DISCIPLINE_AZ, L"succeed", false, 2},
+        {"succeeded", DISCIPLINE_TJ, L"succeed", true, 0, L"03050003"},
+        {"failed", DISCIPLINE_TJ, L"fail", false, 0, nullptr},
+        {"succeeded, its common library missing", DISCIPLINE_AZ, L"succeed", false, 2, L"07050001"},
+        {"succeeded, its common library without the export", DISCIPLINE_GJ, L"succeed", false, 0, L"07050001"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WorkerHarness h({{L"TJMODULE", L"PRE_PROCESS", L"KvxTestStandIn.dll"},
                          {L"TJMODULE", L"COMMON_PROCESS", L"KvxTestCommon.dll"},
                          {L"AZMODULE", L"PRE_PROCESS", L"KvxTestStandIn.dll"},
-                         {L"AZMODULE", L"COMMON_PROCESS", L"PrepMissing.dll"}});
+                         {L"AZMODULE", L"COMMON_PROCESS", L"PrepMissing.dll"},
+                         {L"GJMODULE", L"PRE_PROCESS", L"KvxTestStandIn.dll"},
+                         {L"GJMODULE", L"COMMON_PROCESS", L"KvxTestNoEntry.dll"}});
         ASSERT_TRUE(h.Tree().CopyFromBuild("KvxTestCommon.so"));
         h.Script({{L"ahead-key", L"Action", c.preAction}, {L"ahead-key", L"Code", L"03050002"}});
         ASSERT_TRUE(h.Start());
@@ -334,6 +339,7 @@ TEST(CrunchWorker, AfterItsPreprocessingTheWorkerLoadsTheCommonLibraryBeforeTheI
         // The listener answers this only after what it did at the idle answer.
         EXPECT_EQ(h.IdleStatus().eStatus, S_IDLE);
         EXPECT_FALSE(h.WorkerMaps("PrepMissing.so"));
+        EXPECT_FALSE(h.WorkerMaps("KvxTestNoEntry.so"));
         EXPECT_EQ(h.WorkerMaps("KvxTestCommon.so"), c.mapsCommon);
         if (pre.nRet == PROCESS_R_SUCCESS) {
             // The common item then runs on the library loaded ahead, or fails to load as before.
@@ -342,13 +348,17 @@ TEST(CrunchWorker, AfterItsPreprocessingTheWorkerLoadsTheCommonLibraryBeforeTheI
             const auto common = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
             EXPECT_EQ(common.eStage, STAGE_COMMON);
             EXPECT_EQ(common.strBlockKey, L"input.pubdata");
-            EXPECT_EQ(common.strErrorCode, c.commonMissingLines ? L"07050001" : L"03050003");
+            EXPECT_EQ(common.strErrorCode, c.commonCode);
         }
         EXPECT_EQ(h.End(), 0);
         int missing = 0;
-        for (const std::string& line : h.LogLines())
+        int failed = 0;
+        for (const std::string& line : h.LogLines()) {
             if (line.find("PrepMissing.dll--查找不到") != std::string::npos) ++missing;
+            if (line.find("--加载失败") != std::string::npos) ++failed;
+        }
         EXPECT_EQ(missing, c.commonMissingLines);
+        EXPECT_EQ(failed, c.commonMissingLines);
     }
 }
 
