@@ -158,6 +158,9 @@ void RunMonitor(IKVXSchedulerFrame& frame, const std::vector<StOpenProject>& pro
     // The sign-in has ended (and said so when it failed) before the scheduler stops.
     observer.AwaitReady();
     observer.Print("Exit " + std::to_string(frame.Exit() ? 1 : 0));
+    // The observer ends with the caller's block, the frame only among the library's static objects at the
+    // process's end: it reports to nobody after this.
+    frame.SetObserver(nullptr);
 }
 
 }  // namespace ConductorHost

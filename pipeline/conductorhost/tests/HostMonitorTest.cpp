@@ -80,7 +80,7 @@ public:
     }
     void SetObserver(IProcessInfoOb* ob) override
     {
-        calls.push_back("SetObserver");
+        calls.push_back(ob ? "SetObserver" : "SetObserver null");
         observer = ob;
     }
     std::vector<std::string> calls;
@@ -127,7 +127,8 @@ TEST(ConductorHostMonitor, RunsTheCommandsAndPrintsEveryCall)
 
     EXPECT_EQ(frame.calls, (std::vector<std::string>{"StartService", "SetObserver", "OpenProject 7", "OpenProject 8",
                                                      "NotifyProjectUploaded 7 k7", "NotifyProjectUploaded 8 k8",
-                                                     "PauseProject 8 k8", "Exit"}));
+                                                     "PauseProject 8 k8", "Exit", "SetObserver null"}));
+    EXPECT_EQ(frame.observer, nullptr) << "the frame outlives the observer";
     EXPECT_EQ(Printed(file),
               "StartService 1\n"
               "OnTaskState 7 k7\n"
@@ -151,11 +152,13 @@ TEST(ConductorHostMonitor, TheWorkWhileOpenedRunsAfterTheOpeningBeforeTheFirstCo
         const char* input;
         std::vector<std::string> calls;
     } cases[] = {
-        {"exit\n", {"StartService", "SetObserver", "OpenProject 7", "OpenProject 8", "while opened", "Exit"}},
+        {"exit\n",
+         {"StartService", "SetObserver", "OpenProject 7", "OpenProject 8", "while opened", "Exit", "SetObserver null"}},
         {"pause 7 k7\nexit\n",
-         {"StartService", "SetObserver", "OpenProject 7", "OpenProject 8", "while opened", "PauseProject 7 k7",
-          "Exit"}},
-        {"", {"StartService", "SetObserver", "OpenProject 7", "OpenProject 8", "while opened", "Exit"}},
+         {"StartService", "SetObserver", "OpenProject 7", "OpenProject 8", "while opened", "PauseProject 7 k7", "Exit",
+          "SetObserver null"}},
+        {"",
+         {"StartService", "SetObserver", "OpenProject 7", "OpenProject 8", "while opened", "Exit", "SetObserver null"}},
     };
     for (const auto& c : cases) {
         std::FILE* file = std::tmpfile();
@@ -192,7 +195,8 @@ TEST(ConductorHostMonitor, ReportsAndTheExitWaitForTheSignIn)
     EXPECT_EQ(run.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
     signedIn.set_value();
     run.get();
-    EXPECT_EQ(frame.calls, (std::vector<std::string>{"StartService", "SetObserver", "OpenProject 7", "Exit"}));
+    EXPECT_EQ(frame.calls,
+              (std::vector<std::string>{"StartService", "SetObserver", "OpenProject 7", "Exit", "SetObserver null"}));
     EXPECT_EQ(Printed(file), "StartService 1\nOnTaskState 7 k7\nOpenProject 7 k7 1\nExit 1\n");
     std::fclose(file);
 }
