@@ -302,12 +302,23 @@ int BlockStore::TakeSpare()
     return -1;
 }
 
+bool BlockStore::NameUnnamed(int fd, const std::string& path)
+{
+    if (nameByDescriptor_.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+        // A kernel that lets only the privileged name a descriptor answers ENOENT: the /proc entry, from now on alone.
+        if (errno != ENOENT) return false;
+        nameByDescriptor_.store(false, std::memory_order_relaxed);
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 int BlockStore::NameSpare(const std::string& path)
 {
     const int spare = TakeSpare();
     if (spare < 0) return -1;
-    const std::string self = "/proc/self/fd/" + std::to_string(spare);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (NameUnnamed(spare, path)) {
         WantSpare();
         return spare;
     }
@@ -1099,8 +1110,7 @@ bool BlockStore::TakeWhole(const Block& block, const std::string& md5, const std
     const std::string name = uuid + (extension.empty() ? "" : "." + extension);
     const std::string relative = std::string(kUploadFolder) + "/" + name;
     const std::string target = uploadFolder_ + "/" + name;
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (!NameUnnamed(fd, target)) {
         release();
         fault = kWriteFailed;
         return true;
