@@ -304,14 +304,17 @@ int BlockStore::TakeSpare()
 
 bool BlockStore::NameUnnamed(int fd, const std::string& path)
 {
-    if (nameByDescriptor_.load(std::memory_order_relaxed)) {
+    const bool byDescriptor = nameByDescriptor_.load(std::memory_order_relaxed);
+    if (byDescriptor) {
         if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
-        // A kernel that lets only the privileged name a descriptor answers ENOENT: the /proc entry, from now on alone.
         if (errno != ENOENT) return false;
-        nameByDescriptor_.store(false, std::memory_order_relaxed);
     }
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+    // The descriptor was refused (ENOENT) where its /proc entry was taken: a kernel that lets only the privileged name a
+    // descriptor. The /proc entry from now on alone.
+    if (byDescriptor) nameByDescriptor_.store(false, std::memory_order_relaxed);
+    return true;
 }
 
 int BlockStore::NameSpare(const std::string& path)
