@@ -89,13 +89,16 @@ bool ExtractFeedService::ImportExtractData(const Account& a, const Import& impor
 {
     auto use = store_.Write();
     std::int64_t projectId = 0;
+    bool civilSeries = false;
     {
+        // The version and its series' kind in one statement.
         Statement version(store_,
-                          "SELECT p.id FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                          "SELECT p.id, s.kind FROM project p JOIN project_serial s ON s.id = p.serial_id "
                           "WHERE s.id = ? AND s.enterprise_id = ? AND p.md5 = ? AND p.removed = 0 ORDER BY p.id DESC");
         version.Bind(1, import.proxyId).Bind(2, a.enterpriseId).Bind(3, import.md5);
         if (!version.Step()) return false;
         projectId = version.Int(0);
+        civilSeries = version.Text(1) == ProjectService::kKindCivil;
     }
     const std::string storedPath = StoredPath(a, import.importFile);
     if (storedPath.empty()) return false;
@@ -105,12 +108,8 @@ bool ExtractFeedService::ImportExtractData(const Account& a, const Import& impor
     const std::vector<SerialFileRow> serialRows = ReadSerialFileRows(file, import.md5 + ".serialfile_data");
     // A civil-works version's tables become its civil data; a file without them leaves the data as they were.
     std::optional<CivilImport> civil;
-    {
-        Statement kind(store_, "SELECT kind FROM project_serial WHERE id = ?");
-        kind.Bind(1, import.proxyId);
-        if (kind.Step() && kind.Text(0) == ProjectService::kKindCivil) civil = ReadCivilImport(file, import.md5);
-        if (civil && civil->Empty()) civil.reset();
-    }
+    if (civilSeries) civil = ReadCivilImport(file, import.md5);
+    if (civil && civil->Empty()) civil.reset();
     // A civil table that does not read refuses the import: nothing is applied, the job keeps the reason.
     if (civil && !civil->fault.empty()) {
         store_.InTransaction([&] {

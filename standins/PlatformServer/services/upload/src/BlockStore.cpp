@@ -302,12 +302,26 @@ int BlockStore::TakeSpare()
     return -1;
 }
 
+bool BlockStore::NameUnnamed(int fd, const std::string& path)
+{
+    const bool byDescriptor = nameByDescriptor_.load(std::memory_order_relaxed);
+    if (byDescriptor) {
+        if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+        if (errno != ENOENT) return false;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+    // The descriptor was refused (ENOENT) where its /proc entry was taken: a kernel that lets only the privileged name a
+    // descriptor. The /proc entry from now on alone.
+    if (byDescriptor) nameByDescriptor_.store(false, std::memory_order_relaxed);
+    return true;
+}
+
 int BlockStore::NameSpare(const std::string& path)
 {
     const int spare = TakeSpare();
     if (spare < 0) return -1;
-    const std::string self = "/proc/self/fd/" + std::to_string(spare);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (NameUnnamed(spare, path)) {
         WantSpare();
         return spare;
     }
@@ -1099,8 +1113,7 @@ bool BlockStore::TakeWhole(const Block& block, const std::string& md5, const std
     const std::string name = uuid + (extension.empty() ? "" : "." + extension);
     const std::string relative = std::string(kUploadFolder) + "/" + name;
     const std::string target = uploadFolder_ + "/" + name;
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (!NameUnnamed(fd, target)) {
         release();
         fault = kWriteFailed;
         return true;

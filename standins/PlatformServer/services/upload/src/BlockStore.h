@@ -291,6 +291,9 @@ private:
     bool OpenPart(const std::shared_ptr<PartFile>& lock, std::int64_t part, bool create);
     // A new part's file: the spare, named `path`; -1 when there is none or the name is taken (the caller opens it).
     int NameSpare(const std::string& path);
+    // Names the unnamed file `fd` (a spare) `path`: by its descriptor, or through /proc where the kernel refuses that
+    // (`nameByDescriptor_`); false with errno as linkat left it.
+    bool NameUnnamed(int fd, const std::string& path);
     // Asks a hasher for spares, which it makes while fewer than sparesKept_ are ready (MakeSpares).
     void WantSpare();
     void MakeSpares();
@@ -374,6 +377,9 @@ private:
     std::size_t sparesKept_ = 1;
     bool makingSpares_ = false;
     bool spares_ = true;
+    // A spare is named by its descriptor (linkat with AT_EMPTY_PATH) until the kernel refuses that (one that lets only
+    // a process with CAP_DAC_READ_SEARCH do so); then through its /proc/self/fd entry, whose walk it spares.
+    std::atomic<bool> nameByDescriptor_{true};
     // The leases kept past their blocks (lock order: a part's lock, then this one; the keeper only tries a part's).
     std::mutex keptMutex_;
     std::condition_variable leaseKept_;
