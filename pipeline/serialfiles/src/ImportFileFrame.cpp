@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <future>
+#include <list>
 #include <memory>
 #include <system_error>
 #include <tuple>
@@ -64,23 +66,28 @@ ImportFileFrame::EncodedTables ImportFileFrame::EncodeTables(const BlockOutput& 
     return encoded;
 }
 
-bool ImportFileFrame::FoldTables(const MergeRequest& request, const TableBytes& tables, TableBytes& pending)
+bool ImportFileFrame::FoldTables(const MergeRequest& request, const TableBytes& tables, TablePieces& pending)
 {
     for (const auto& [name, bytes] : tables) {
         if (!IsPlainName(request.projKey + L"." + name)) return false;
-        pending[name] += bytes;
+        pending[name].push_back(bytes);
     }
     return true;
 }
 
-bool ImportFileFrame::WriteTables(const MergeRequest& request, const TableBytes& tables)
+bool ImportFileFrame::WriteTables(const MergeRequest& request, const TablePieces& tables)
 {
-    for (const auto& [name, bytes] : tables) {
-        if (bytes.empty()) continue;
+    for (const auto& [name, pieces] : tables) {
+        if (std::all_of(pieces.begin(), pieces.end(), [](std::string_view piece) { return piece.empty(); })) continue;
         const CString path = TrimEnd(request.uploadDir) + L"/" + request.projKey + L"." + name;
         if (!IsPlainName(request.projKey + L"." + name)) return false;
-        const bool first = m_written.insert(name).second;
-        if (!(first ? os::WriteScratchFile(path, bytes) : os::AppendToFile(path, bytes))) return false;
+        if (m_written.insert(name).second) {
+            if (!os::WriteScratchFile(path, pieces)) return false;
+            continue;
+        }
+        std::string bytes;
+        for (std::string_view piece : pieces) bytes += piece;
+        if (!os::AppendToFile(path, bytes)) return false;
     }
     return true;
 }
@@ -250,8 +257,11 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
     int count = 0;
     // The tables of every block, each file written once after the last block (an append a block was a
     // lookup, an open, a write and a close). A block whose table has a name no file may have ends the
-    // merge with the tables folded before it written, as a write a block left them.
-    TableBytes folded;
+    // merge with the tables folded before it written, as a write a block left them. The tables are folded
+    // as pieces, the bytes left where the outputs hold them (those read ahead, or read here and kept in
+    // `encodedHere`), and each file is written from its pieces (README).
+    TablePieces folded;
+    std::list<EncodedTables> encodedHere;
     std::set<CString> reached;
     for (const CString& path : paths) {
         reached.insert(path);
@@ -283,8 +293,8 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
             if (!written.IsEmpty()) writtenNow.insert(written);
         }
         if (!ok) break;
-        const EncodedTables encodedNow = wasAhead ? EncodedTables() : EncodeTables(output);
-        const EncodedTables& tables = wasAhead ? readAhead->second.tables : encodedNow;
+        if (!wasAhead) encodedHere.push_back(EncodeTables(output));
+        const EncodedTables& tables = wasAhead ? readAhead->second.tables : encodedHere.back();
         if (tables.any) {
             merged = true;
             if (!FoldTables(request, tables.bytes, folded)) {
@@ -306,7 +316,7 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
     // Every file read ahead was reached and the tables are written: nothing read ahead is left to undo, and
     // the memory of the outputs and tables is given back on a thread beside the rest of the merge.
     std::future<void> released;
-    if (ok) released = FreeBeside(std::exchange(m_ahead, Ahead()), std::move(folded));
+    if (ok) released = FreeBeside(std::exchange(m_ahead, Ahead()), std::move(folded), std::move(encodedHere));
     if (!blocksMerged) Report(CString::Formatted(kProgress, count, total));
     if (!ok) m_folders.DropPacks();
 
@@ -327,7 +337,8 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
         CString serialRows;
         ok = m_folders.Upload(replacement, serialRows);
         // The outcome of this write is not examined: the packs are on the server already.
-        if (ok) WriteTables(request, {{kSerialTable, os::text::ToUtf8(serialRows.GetString())}});
+        const std::string rows = ok ? os::text::ToUtf8(serialRows.GetString()) : std::string();
+        if (ok) WriteTables(request, {{kSerialTable, {rows}}});
         // Without rows (or uploads) the table has no file, as when it is not made ahead.
         if (madeAhead && (!ok || serialRows.IsEmpty())) os::DeleteFile(rowsPath);
         // The upload folder is complete: the caller may pack it beside the rest of the merge (README).

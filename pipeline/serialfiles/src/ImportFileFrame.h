@@ -4,6 +4,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "SerialFiles/SerialFiles.h"
@@ -65,12 +66,15 @@ private:
     void DropAhead();
     void Progress(const CString& text);
     void Report(const CString& text);
-    // Appends one block output's encoded tables to `pending`; false at a table whose file name is not a
-    // plain name (the tables before it folded).
-    bool FoldTables(const MergeRequest& request, const TableBytes& tables, TableBytes& pending);
+    // The bytes of table files as the pieces they are held in (the blocks' encoded tables, in the merge's
+    // order), by table name: a file is its pieces one after the other.
+    using TablePieces = std::map<CString, std::vector<std::string_view>>;
+    // Appends one block output's encoded tables to `pending` (as pieces: the bytes stay where they are);
+    // false at a table whose file name is not a plain name (the tables before it folded).
+    bool FoldTables(const MergeRequest& request, const TableBytes& tables, TablePieces& pending);
     // Writes table files (a table's first write in a merge replaces its file, later ones append); false
     // when a file cannot be written.
-    bool WriteTables(const MergeRequest& request, const TableBytes& tables);
+    bool WriteTables(const MergeRequest& request, const TablePieces& tables);
 
     std::mutex m_lock;
     std::mutex m_observerLock;

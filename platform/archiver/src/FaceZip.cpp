@@ -475,14 +475,28 @@ int Unpack(const CString& zipFile, const CString& targetDir, const UnpackLimits&
     return 1;
 }
 
+// A file as the tree's listing saw it: its size, change times and inode (AheadCheck::Stamp).
+struct FileStamp {
+    std::uint64_t size = 0;
+    long long modifiedNs = 0, changedNs = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileStamp& o) const
+    {
+        return size == o.size && modifiedNs == o.modifiedNs && changedNs == o.changedNs && device == o.device &&
+               inode == o.inode;
+    }
+};
+
 // One thing to pack: its name in the archive ("/"-separated, a folder's with a trailing "/"), where
-// it lies and, for a file, its size when the tree was listed.
+// it lies and, for a file, its size when the tree was listed (with the rest of its stamp).
 struct PackEntry {
     std::string name;
     std::filesystem::path source;
     bool isFolder = false;
     bool executable = false;
     std::uint64_t size = 0;
+    FileStamp stamp;
 };
 
 // Every file and folder below `folder`, links and other special files left out. False when a
@@ -499,11 +513,13 @@ bool ListTree(const std::filesystem::path& folder, const std::string& prefix, st
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) != 0) return false;
         if (S_ISDIR(st.st_mode)) {
-            out.push_back({prefix + leaf + "/", it->path(), true});
+            out.push_back({prefix + leaf + "/", it->path(), true, false, 0, FileStamp()});
             if (!ListTree(it->path(), prefix + leaf + "/", out)) return false;
         } else if (S_ISREG(st.st_mode)) {
-            out.push_back({prefix + leaf, it->path(), false, (st.st_mode & S_IXUSR) != 0,
-                           static_cast<std::uint64_t>(st.st_size)});
+            const auto size = static_cast<std::uint64_t>(st.st_size);
+            const FileStamp stamp{size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
+                                  st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec, st.st_dev, st.st_ino};
+            out.push_back({prefix + leaf, it->path(), false, (st.st_mode & S_IXUSR) != 0, size, stamp});
         }
     }
     return !ec;
@@ -602,10 +618,11 @@ int DeflateBytes(const std::string& bytes, Deflater& deflater, DeflatedBytes& ou
     return ZIP_ER_OK;
 }
 
-// A file as it was read ahead of the packing, with its deflated form.
+// A file as it was read ahead of the packing, with its deflated form and its stamp as listed before the read.
 struct HeldFile {
     std::string bytes;
     DeflatedBytes deflated;
+    FileStamp stamp;
 };
 
 }  // namespace
@@ -628,8 +645,9 @@ namespace {
 // at the close; the sizes and the check sum stay for libzip's last look.
 class DeflatedFile {
 public:
-    DeflatedFile(std::filesystem::path path, Deflater& deflater, const HeldFile* ahead)
-        : path_(std::move(path)), deflater_(deflater), ahead_(ahead)
+    // `unread`: the file is taken as `ahead` holds it, without reading it again (AheadCheck::Stamp).
+    DeflatedFile(std::filesystem::path path, Deflater& deflater, const HeldFile* ahead, bool unread)
+        : path_(std::move(path)), deflater_(deflater), ahead_(ahead), unread_(ahead && unread)
     {
         zip_error_init(&error_);
     }
@@ -683,12 +701,12 @@ private:
     bool Deflate()
     {
         std::string bytes;
-        if (!os::ReadFile(os::text::FromUtf8(path_.string()), bytes)) {
+        if (!unread_ && !os::ReadFile(os::text::FromUtf8(path_.string()), bytes)) {
             zip_error_set(&error_, ZIP_ER_READ, errno);
             return false;
         }
         DeflatedBytes made;
-        if (ahead_ && ahead_->bytes == bytes) {
+        if (unread_ || (ahead_ && ahead_->bytes == bytes)) {
             made = ahead_->deflated;
         } else if (const int failure = DeflateBytes(bytes, deflater_, made); failure != ZIP_ER_OK) {
             zip_error_set(&error_, failure, 0);
@@ -705,6 +723,7 @@ private:
     std::filesystem::path path_;
     Deflater& deflater_;
     const HeldFile* ahead_;
+    bool unread_ = false;
     zip_error_t error_;
     bool known_ = false;  // the sizes and the check sum
     bool held_ = false;   // the deflated bytes
@@ -721,7 +740,8 @@ constexpr zip_uint16_t kFixedDosDate = (1 << 5) | 1;
 
 // A file of at most kDeflateWholeUpToBytes is deflated here (DeflatedFile); an empty one is stored,
 // as libzip stores it; a larger one goes through libzip's file source and deflater.
-zip_source_t* FileSource(zip_t* zip, const PackEntry& entry, Deflater& deflater, const DeflatedFolder* ahead)
+zip_source_t* FileSource(zip_t* zip, const PackEntry& entry, Deflater& deflater, const DeflatedFolder* ahead,
+                         AheadCheck check)
 {
     if (entry.size == 0 || entry.size > kDeflateWholeUpToBytes)
         return zip_source_file(zip, entry.source.c_str(), 0, -1);
@@ -730,19 +750,20 @@ zip_source_t* FileSource(zip_t* zip, const PackEntry& entry, Deflater& deflater,
         const auto it = ahead->Held().byName.find(entry.name);
         if (it != ahead->Held().byName.end()) held = &it->second;
     }
-    auto* file = new DeflatedFile(entry.source, deflater, held);
+    const bool unread = held && check == AheadCheck::Stamp && held->stamp == entry.stamp;
+    auto* file = new DeflatedFile(entry.source, deflater, held, unread);
     zip_source_t* source = zip_source_function(zip, &DeflatedFile::Callback, file);
     if (!source) delete file;
     return source;
 }
 
-bool AddEntry(zip_t* zip, const PackEntry& entry, Deflater& deflater, const DeflatedFolder* ahead)
+bool AddEntry(zip_t* zip, const PackEntry& entry, Deflater& deflater, const DeflatedFolder* ahead, AheadCheck check)
 {
     zip_int64_t index = -1;
     if (entry.isFolder) {
         index = zip_dir_add(zip, entry.name.c_str(), ZIP_FL_ENC_UTF_8);
     } else {
-        zip_source_t* source = FileSource(zip, entry, deflater, ahead);
+        zip_source_t* source = FileSource(zip, entry, deflater, ahead, check);
         if (!source) return false;
         index = zip_file_add(zip, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) zip_source_free(source);
@@ -970,6 +991,7 @@ std::shared_ptr<const DeflatedFolder> CFaceZip::DeflateFolder(const CString& sou
             held + entry.size > kDeflateWholeUpToBytes)
             continue;
         HeldFile file;
+        file.stamp = entry.stamp;
         // A file that does not read or deflate now is the packing's to read, deflate and report.
         if (!os::ReadFile(os::text::FromUtf8(entry.source.string()), file.bytes) ||
             DeflateBytes(file.bytes, deflater, file.deflated) != ZIP_ER_OK)
@@ -991,7 +1013,8 @@ void CFaceZip::PrepareDeflater()
 namespace {
 
 // Zip and ZipInto: the archive beside its path and renamed there, or in place in a file made before.
-int PackTree(const CString& sourceDir, const CString& zipFile, const DeflatedFolder* ahead, bool inPlace)
+int PackTree(const CString& sourceDir, const CString& zipFile, const DeflatedFolder* ahead, AheadCheck check,
+             bool inPlace)
 {
     if (sourceDir.IsEmpty() || zipFile.IsEmpty()) return 0;
     const std::filesystem::path source(os::NativePath(sourceDir));
@@ -1018,7 +1041,7 @@ int PackTree(const CString& sourceDir, const CString& zipFile, const DeflatedFol
         return 0;
     }
     for (const PackEntry& entry : entries) {
-        if (!AddEntry(zip, entry, deflater, ahead)) {
+        if (!AddEntry(zip, entry, deflater, ahead, check)) {
             zip_discard(zip);
             return 0;
         }
@@ -1032,14 +1055,14 @@ int PackTree(const CString& sourceDir, const CString& zipFile, const DeflatedFol
 
 }  // namespace
 
-int CFaceZip::Zip(const CString& sourceDir, const CString& zipFile, const DeflatedFolder* ahead)
+int CFaceZip::Zip(const CString& sourceDir, const CString& zipFile, const DeflatedFolder* ahead, AheadCheck check)
 {
-    return PackTree(sourceDir, zipFile, ahead, false);
+    return PackTree(sourceDir, zipFile, ahead, check, false);
 }
 
-int CFaceZip::ZipInto(const CString& sourceDir, const CString& madeFile, const DeflatedFolder* ahead)
+int CFaceZip::ZipInto(const CString& sourceDir, const CString& madeFile, const DeflatedFolder* ahead, AheadCheck check)
 {
-    return PackTree(sourceDir, madeFile, ahead, true);
+    return PackTree(sourceDir, madeFile, ahead, check, true);
 }
 
 int CFaceZip::UnZip(const CString& zipFile, const CString& targetDir)

@@ -1,14 +1,17 @@
 // Packing: the round trip through UnZip, one byte sequence per folder, links left out, and no
 // partial archive after a failure.
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -304,6 +307,71 @@ TEST_F(Zip, AFolderDeflatedAheadPacksToTheArchiveItGivesWithoutIt)
         EXPECT_EQ(Snapshot(back), Snapshot(src));
     }
     EXPECT_EQ(CFaceZip::DeflateFolder(W(Path("missing"))), nullptr);
+}
+
+// Packed with the stamp check, a folder deflated ahead gives the archive of the folder as it is wherever a file
+// changed, was added, grown, replaced by another file of its size or removed since; a file still as it was
+// listed is not opened again, where the check of its bytes opens every file.
+TEST_F(Zip, AFolderPackedByItsStampsTakesTheFilesStillAsListedUnread)
+{
+    const std::map<std::string, std::string> before = {
+        {"key.a", Binary(30000, 1)}, {"key.b", Binary(2000, 2)}, {"key.c", Binary(9000, 3)}, {"empty", ""}};
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> put;     // written in place after the deflating ahead
+        std::map<std::string, std::string> placed;  // a new file put at the name
+        std::vector<std::string> gone;
+        std::set<std::string> opened;  // the files the stamp check reads again
+    } cases[] = {
+        {"nothing changed", {}, {}, {}, {}},
+        {"a file added", {{"key.0", Binary(500, 5)}}, {}, {}, {"key.0"}},
+        {"a file grown", {{"key.b", Binary(2500, 6)}}, {}, {}, {"key.b"}},
+        {"a file of the same size put in its place", {}, {{"key.c", Binary(9000, 7)}}, {}, {"key.c"}},
+        {"a file removed", {}, {}, {"key.a"}, {}},
+        {"an empty file filled", {{"empty", "now"}}, {}, {}, {"empty"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string src = Path("src"), plain = Path("plain.rar");
+        fs::remove_all(src);
+        for (const auto& [name, bytes] : before) Put(src + "/" + name, bytes);
+        const std::shared_ptr<const PACKER_NS::DeflatedFolder> deflated = CFaceZip::DeflateFolder(W(src));
+        ASSERT_NE(deflated, nullptr);
+        for (const auto& [name, bytes] : c.put) Put(src + "/" + name, bytes);
+        for (const auto& [name, bytes] : c.placed) {
+            Put(src + "/new", bytes);
+            fs::rename(src + "/new", src + "/" + name);
+        }
+        for (const std::string& name : c.gone) fs::remove(src + "/" + name);
+        ASSERT_NE(CFaceZip::Zip(W(src), W(plain)), 0);
+        for (const PACKER_NS::AheadCheck check : {PACKER_NS::AheadCheck::Stamp, PACKER_NS::AheadCheck::Bytes}) {
+            const bool byStamp = check == PACKER_NS::AheadCheck::Stamp;
+            SCOPED_TRACE(byStamp ? "by stamp" : "by bytes");
+            const std::string into = Path("into.rar");
+            Put(into, "");
+            const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            ASSERT_GE(watch, 0);
+            ASSERT_GE(::inotify_add_watch(watch, src.c_str(), IN_OPEN), 0);
+            ASSERT_NE(CFaceZip::ZipInto(W(src), W(into), deflated.get(), check), 0);
+            std::set<std::string> opened;
+            alignas(inotify_event) char events[16384];
+            for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+                for (char* at = events; at < events + n;
+                     at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len) {
+                    const auto* event = reinterpret_cast<inotify_event*>(at);
+                    if (event->len > 0 && !(event->mask & IN_ISDIR)) opened.insert(event->name);
+                }
+            ::close(watch);
+            // An empty file is stored from the file, by libzip's reader, either way.
+            std::set<std::string> files, expected = c.opened;
+            for (const auto& entry : fs::directory_iterator(src)) {
+                files.insert(entry.path().filename().string());
+                if (entry.file_size() == 0) expected.insert(entry.path().filename().string());
+            }
+            EXPECT_EQ(opened, byStamp ? expected : files);
+            EXPECT_TRUE(TestKit::FileBytes(into) == TestKit::FileBytes(plain));
+        }
+    }
 }
 
 // Into a file made before: the archive Zip makes, written in that file (the same inode, no file beside it),

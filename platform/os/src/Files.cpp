@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -114,6 +116,30 @@ bool WriteAll(int fd, std::string_view bytes)
             return false;
         }
         done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The pieces one after the other, gathered into as few writes as IOV_MAX allows (a short write resumes
+// inside its piece).
+bool WriteAllPieces(int fd, const std::vector<std::string_view>& pieces)
+{
+    std::vector<iovec> left;
+    left.reserve(pieces.size());
+    for (std::string_view piece : pieces)
+        if (!piece.empty()) left.push_back({const_cast<char*>(piece.data()), piece.size()});
+    for (size_t at = 0; at < left.size();) {
+        const int count = static_cast<int>(std::min<size_t>(left.size() - at, IOV_MAX));
+        ssize_t n = ::writev(fd, left.data() + at, count);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        for (; at < left.size() && static_cast<size_t>(n) >= left[at].iov_len; ++at) n -= left[at].iov_len;
+        if (n > 0) {
+            left[at].iov_base = static_cast<char*>(left[at].iov_base) + n;
+            left[at].iov_len -= static_cast<size_t>(n);
+        }
     }
     return true;
 }
@@ -492,6 +518,11 @@ bool WriteFileInPieces(const CString& path,
 
 bool WriteScratchFile(const CString& path, std::string_view bytes)
 {
+    return WriteScratchFile(path, std::vector<std::string_view>{bytes});
+}
+
+bool WriteScratchFile(const CString& path, const std::vector<std::string_view>& pieces)
+{
     if (path.IsEmpty()) return false;
     const std::string native = NativePath(path);
     // Mostly a new file: made at once, and an existing one looked at only when there is one.
@@ -505,7 +536,7 @@ bool WriteScratchFile(const CString& path, std::string_view bytes)
         fd = ::open(native.c_str(), O_WRONLY | O_CREAT | (linked ? O_EXCL : O_TRUNC) | O_CLOEXEC, 0666);
         if (fd < 0) return false;
     }
-    bool ok = WriteAll(fd, bytes);
+    bool ok = WriteAllPieces(fd, pieces);
     if (::close(fd) != 0) ok = false;
     return ok;
 }

@@ -265,6 +265,28 @@ TEST(Files, ScratchWriteReplacesTheContentInPlace)
     EXPECT_FALSE(WriteScratchFile(CString(), "x"));
 }
 
+// A scratch write of pieces leaves them one after the other, over a longer file too: empty pieces among
+// them, and more pieces than one gathered write takes (IOV_MAX).
+TEST(Files, AScratchWriteOfPiecesLeavesThemOneAfterTheOther)
+{
+    TestFolder dir;
+    std::vector<std::string> many;
+    for (int i = 0; i < 3000; ++i)
+        many.push_back(std::string(static_cast<size_t>(i % 7), static_cast<char>('a' + i % 26)));
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {""}, {"", "", ""}, {"one"}, {"a", "", "bc", std::string(100000, 'd'), "e"}, many};
+    for (const auto& texts : cases) {
+        ASSERT_TRUE(WriteScratchFile(dir / L"f", std::string(200000, 'z')));
+        const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+        ASSERT_TRUE(WriteScratchFile(dir / L"f", pieces));
+        std::string joined, bytes;
+        for (const std::string& text : texts) joined += text;
+        ASSERT_TRUE(ReadFile(dir / L"f", bytes));
+        EXPECT_EQ(bytes, joined) << texts.size() << " pieces";
+    }
+    EXPECT_FALSE(WriteScratchFile(dir / L"sub-missing/f", std::vector<std::string_view>{"x"}));
+}
+
 // A second name of a file: the same bytes, refused over an existing name and for a folder; a scratch
 // write through one name gives it a new file and leaves the other's bytes.
 TEST(Files, ALinkedNameKeepsItsBytesWhenTheOtherIsWrittenAsScratch)

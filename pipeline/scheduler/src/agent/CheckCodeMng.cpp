@@ -54,12 +54,14 @@ ResultPackAhead::ResultPackAhead(const CString& workDir,
                 if (folderComplete.valid() && !folderComplete.get()) return CString();
                 if (IsFolderEmpty(workDir + L"uploadfile")) return CString();
                 // The files deflated ahead are taken where they are ready by now; else the pack deflates them
-                // itself rather than wait and read every file again (README).
+                // itself rather than wait and read every file again. Those still as they were listed are taken
+                // unread: the merge writes none again once it has told the tables written (README).
                 const std::shared_ptr<const PACKER_NS::DeflatedFolder> ahead =
                     deflated.valid() && deflated.wait_for(std::chrono::seconds(0)) == std::future_status::ready
                         ? deflated.get()
                         : nullptr;
-                return PackFolderInto(L"uploadfile", workDir, aside, ahead.get(), Made(fileMade));
+                return PackFolderInto(L"uploadfile", workDir, aside, ahead.get(), Made(fileMade),
+                                      PACKER_NS::AheadCheck::Stamp);
             } catch (...) {
                 // The submission's own packing meets it where it did.
                 return CString();

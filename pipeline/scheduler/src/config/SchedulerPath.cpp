@@ -216,11 +216,11 @@ bool IsFolderEmpty(const CString& folder) { return TKVX_TOOLBOX::IsEmptyDirector
 namespace {
 
 CString PackInto(const CString& source, const CString& archive, const PACKER_NS::DeflatedFolder* ahead = nullptr,
-                 bool intoMadeFile = false)
+                 bool intoMadeFile = false, PACKER_NS::AheadCheck check = PACKER_NS::AheadCheck::Bytes)
 {
     if (!os::IsDirectory(source)) return CString();
-    const int packed = intoMadeFile ? PACKER_NS::CFaceZip::ZipInto(source, archive, ahead)
-                                    : PACKER_NS::CFaceZip::Zip(source, archive, ahead);
+    const int packed = intoMadeFile ? PACKER_NS::CFaceZip::ZipInto(source, archive, ahead, check)
+                                    : PACKER_NS::CFaceZip::Zip(source, archive, ahead, check);
     return packed ? archive : CString();
 }
 
@@ -233,9 +233,9 @@ CString PackFolder(const CString& name, const CString& parent)
 }
 
 CString PackFolderInto(const CString& name, const CString& parent, const CString& archive,
-                       const PACKER_NS::DeflatedFolder* ahead, bool intoMadeFile)
+                       const PACKER_NS::DeflatedFolder* ahead, bool intoMadeFile, PACKER_NS::AheadCheck check)
 {
-    return PackInto(WithoutTrailingSeparators(parent) + L"/" + name, archive, ahead, intoMadeFile);
+    return PackInto(WithoutTrailingSeparators(parent) + L"/" + name, archive, ahead, intoMadeFile, check);
 }
 
 CString PackPubFiles(const CString& workDir)

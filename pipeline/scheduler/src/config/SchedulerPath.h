@@ -91,9 +91,11 @@ bool IsFolderEmpty(const CString& folder);
 CString PackFolder(const CString& name, const CString& parent);
 // Packs parent/name into the given archive path, the same way; with `ahead`, taking the deflated form of
 // each file it holds that is unchanged (the same archive); `intoMadeFile`: the archive path is a file made
-// before, written in place (CFaceZip::ZipInto; a failure leaves it to the caller).
+// before, written in place (CFaceZip::ZipInto; a failure leaves it to the caller); `check`: what of `ahead`
+// is taken unread (PACKER_NS::AheadCheck).
 CString PackFolderInto(const CString& name, const CString& parent, const CString& archive,
-                       const PACKER_NS::DeflatedFolder* ahead = nullptr, bool intoMadeFile = false);
+                       const PACKER_NS::DeflatedFolder* ahead = nullptr, bool intoMadeFile = false,
+                       PACKER_NS::AheadCheck check = PACKER_NS::AheadCheck::Bytes);
 // The project's "pubfiles" into its "tmp.rar", the same way.
 CString PackPubFiles(const CString& workDir);
 // Unpacks the archive into the folder, which it replaces; false for a missing archive or a failed

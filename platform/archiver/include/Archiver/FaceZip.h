@@ -32,7 +32,8 @@ struct UnpackLimits {
 
 // The files of a folder deflated ahead of its packing (CFaceZip::DeflateFolder): each file's bytes as
 // they were read, with their deflated form. Zip, given it, still reads every file and takes the deflated
-// form of each whose bytes are the ones deflated; any other file it deflates itself. Read-only once made.
+// form of each whose bytes are the ones deflated (or, with AheadCheck::Stamp, of each whose stamp is the one
+// listed before it was read, unread); any other file it deflates itself. Read-only once made.
 class KVX_API DeflatedFolder {
 public:
     struct Files;
@@ -46,6 +47,16 @@ private:
     std::unique_ptr<Files> files_;
 };
 
+// What a packing takes of a folder deflated ahead without reading the file again.
+enum class AheadCheck {
+    // Every file is read again, and the deflated form taken where its bytes are those deflated.
+    Bytes,
+    // A file whose size, change times and inode are still those it had when it was deflated is taken as
+    // deflated, unread; any other is read as above. For a caller that knows the files are not written again
+    // once deflated: a file rewritten in place at its size within one clock tick keeps its stamp.
+    Stamp,
+};
+
 class KVX_API CFaceZip {
 public:
     // The whole folder tree (files and folders, empty ones included) into one zip that UnZip reads
@@ -56,12 +67,14 @@ public:
     static int Zip(const CString& sourceDir, const CString& zipFile);
     // The same, taking the deflated form `ahead` holds for each file whose bytes are still those it
     // deflated (the same archive as without it); null `ahead` is Zip above.
-    static int Zip(const CString& sourceDir, const CString& zipFile, const DeflatedFolder* ahead);
+    static int Zip(const CString& sourceDir, const CString& zipFile, const DeflatedFolder* ahead,
+                   AheadCheck check = AheadCheck::Bytes);
     // The same into a file the caller has made before (it must be there): truncated and written in place,
     // with no file beside it and no rename, for a scratch file nobody reads before the packing has ended
     // (a new file made while other writers of the file system sync took far longer than one made before).
     // A failure leaves the file as far as it was written; the caller removes it.
-    static int ZipInto(const CString& sourceDir, const CString& madeFile, const DeflatedFolder* ahead);
+    static int ZipInto(const CString& sourceDir, const CString& madeFile, const DeflatedFolder* ahead,
+                       AheadCheck check = AheadCheck::Bytes);
     // Reads and deflates the files of the folder tree (up to 64 MiB of them) for a packing to come,
     // so that the packing only reads them (Zip above). Null when the folder cannot be listed.
     static std::shared_ptr<const DeflatedFolder> DeflateFolder(const CString& sourceDir);

@@ -115,6 +115,9 @@ KVX_API bool WriteFileInPieces(
 // a regular file are refused, as by WriteFile. A file with another name (LinkFile) is not written
 // through: its name is given a new file, so the other name keeps its bytes.
 KVX_API bool WriteScratchFile(const CString& path, std::string_view bytes);
+// The same for bytes held in pieces, written one after the other as the file's bytes (gathered, a few
+// system calls for many pieces).
+KVX_API bool WriteScratchFile(const CString& path, const std::vector<std::string_view>& pieces);
 
 // Folder part of a path up to and including its last '/', or empty.
 KVX_API CString FolderOf(const CString& path);
