@@ -5,6 +5,9 @@
 #       current folder; include/ is public. Symbols are hidden unless marked KVX_API. PCH names
 #       costly headers most of its sources include (<...> form, found on the include path), to be
 #       compiled once as the target's precompiled header.
+#   kvx_without_gnu_unique(Target)
+#       Compiles the target without GNU unique symbols (GCC's -fno-gnu-unique): a library that holds
+#       one is never unloaded by dlclose. Clang makes none, so it needs no option.
 #   kvx_program(Name [VERSION a.b.c.d] [LINKS ...])
 #       Builds the program <Name> from src/*.cpp; VERSION embeds the marker os::GetFileVersion reads.
 #   kvx_tests(Name [OWN_PROCESSES] [BOTH_STORES] [LINKS ...] [LABELS ...] [DIR folder] [PCH header ...])
@@ -31,6 +34,10 @@ function(kvx_library name kind)
   if(ARG_PCH AND KVX_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()
+endfunction()
+
+function(kvx_without_gnu_unique target)
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 endfunction()
 
 function(kvx_program name)
