@@ -7,6 +7,7 @@
 #include "Reservoir/ILoginDataOper.h"
 #include "Reservoir/Reservoir.h"
 #include "os/TextCodec.h"
+#include "uikit/LinkText.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
@@ -22,7 +23,8 @@ CDlgUpdate::CDlgUpdate() : uikit::Dialog(IDD, L"客户端版本检查"), m_addre
                0);
     m_edit = AddControl(std::make_unique<uikit::Edit>(IDC_ADDRESS), 1, 1);
     m_edit->SetReadOnly(true);
-    auto* link = AddControl(std::make_unique<uikit::Button>(IDC_LINK, L""), 1);
+    // The kit's link, as in the about box; the notice keeps it hidden and disabled.
+    auto* link = AddControl(std::make_unique<uikit::LinkText>(IDC_LINK), 1);
     link->ShowWindow(false);
     link->EnableWindow(false);
     m_ok = AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 2);

@@ -79,8 +79,9 @@ int GetCivilProjEdition(const CString& projectFile)
     const CString info = folder + L"ProjInfo.ini";
     if (!os::PathExists(info)) return 0;
     CString version = os::GetPrivateProfileString(L"tavrelcal", L"version", L"", info, os::kProfileBufferChars);
-    version.Trim();
+    // Only an empty text tells nothing; one of blanks is a version of number 0, older than any.
     if (version.IsEmpty()) return 0;
+    version.Trim();
     if (TKVX_TOOLBOX::CompareVersionText(version, kFirstDatabaseVersion) < 0) return EditionFromArchive(folder);
     return EditionFromDatabase(folder);
 }

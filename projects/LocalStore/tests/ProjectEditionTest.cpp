@@ -57,6 +57,7 @@ TEST_F(ProjectEdition, VersionChoosesTheArchiveOrTheDatabase)
         {L"24", 2},                                                 // 24.0.0
         {L"22", 1},        {L" 23.0.0 ", 2}, {L"\" 23.0.0 \"", 2},  // blanks inside the quotes
         {L"abc", 1},                                                // number 0
+        {L"\"   \"", 1},                                            // blanks only: number 0
         {L"23.0.1234", 2},
     };
     for (const Case& c : cases) {

@@ -648,6 +648,22 @@ TEST(DeskAuthorisation, ListsSaveAndTheHeaderCheck)
     EXPECT_EQ(only.Grid().GetRowCount(), 1);
     EXPECT_EQ(only.Grid().GetHeaderImage(1), 2);
     EXPECT_TRUE(second.Failures().empty());
+
+    // Every department user unticked: only the uploaders are sent.
+    w.deptUsers = {{1, L"甲"}, {4, L"上传人也在部门"}};
+    w.authUsers = {{1, L"甲"}};
+    w.allProjectUsers = {};
+    w.allProjectUsersOk = true;
+    CDlgProjAuth unticked;
+    ASSERT_EQ(unticked.SetProject(project), 1);
+    unticked.BeginRun();
+    EXPECT_EQ(unticked.Grid().GetHeaderImage(1), 2);
+    unticked.UnSelectAll();
+    unticked.OnCommand(IDOK);
+    EXPECT_EQ(unticked.GetEndCode(), IDOK);
+    ids.clear();
+    for (const auto& u : w.saved.back()) ids.push_back(u.UserId);
+    EXPECT_EQ(ids, std::vector<int>{4});
 }
 
 TEST_F(DeskFixture, AuthorisingNeedsExactlyOneRow)
