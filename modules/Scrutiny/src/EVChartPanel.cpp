@@ -117,8 +117,9 @@ void CEVChartPanel::OnMouseTrack(unsigned kind, uikit::Point point)
             chosen = true;
         }
     }
-    // Over the hover line, an axis or a data point the hand says a click opens the period's report.
-    const bool onLine = !m_hover.empty() && std::lround(m_hoverX) == point.x;
+    // Over the hover line, an axis or a data point the hand says a click opens the period's report: the
+    // line stays where it was drawn while the mouse is over something else (a single period's mark).
+    const bool onLine = m_hoverX >= 0 && std::lround(m_hoverX) == point.x;
     const bool hand = onLine || kind == chart::kHitAxis || kind == chart::kHitDataPoint;
     uikit::SetWindowCursor(*m_chart, hand ? uikit::Cursor::Hand : uikit::Cursor::Arrow);
     if (chosen) m_chart->Redraw();
@@ -127,11 +128,17 @@ void CEVChartPanel::OnMouseTrack(unsigned kind, uikit::Point point)
 void CEVChartPanel::AfterDraw(chart::Canvas& canvas)
 {
     chart::Chart& c = m_chart->GetChart();
-    for (const auto& [s, p] : m_hover) canvas.FillCircle(p, 3, c.PointFill(s, 0).color);
+    const chart::RectF diagram = c.GetDiagramArea();
+    // A hovered point outside the plot (a total below the value axis' 0) gets no dot, as its line is
+    // cut at the plot's edge.
+    const auto inside = [&diagram](const chart::PointF& p) {
+        return p.x >= diagram.x && p.x <= diagram.x + diagram.w && p.y >= diagram.y && p.y <= diagram.y + diagram.h;
+    };
+    for (const auto& [s, p] : m_hover)
+        if (inside(p)) canvas.FillCircle(p, 3, c.PointFill(s, 0).color);
     for (int s = 0; s < c.GetSeriesCount(); ++s)
         if (c.GetSeries(s).points.size() == 1) canvas.FillCircle(c.PointToScreen(s, 0), 3, c.PointFill(s, 0).color);
     if (m_hoverX >= 0) {
-        const chart::RectF diagram = c.GetDiagramArea();
         canvas.DrawLine(chart::PointF{m_hoverX, diagram.y}, chart::PointF{m_hoverX, diagram.y + diagram.h},
                         chart::Rgb(0, 0, 255), 1, chart::kDashDash);
     }

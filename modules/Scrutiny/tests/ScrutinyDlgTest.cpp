@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <cmath>
 
 #include "uikit/WindowInput.h"
@@ -575,6 +577,65 @@ TEST_F(AuditWindow, HoverSnapsToAPeriodAndAPickOpensTheTimeReportOrSaysTheFetchF
     const auto edges = [](const uikit::Rect& r) { return std::vector<int>{r.left, r.top, r.right, r.bottom}; };
     EXPECT_EQ(edges(ctrl.GetWindowRect()), (std::vector<int>{0, 25, 500, 298}));
     EXPECT_EQ(edges(panel.GetPeriodCombo().GetWindowRect()), (std::vector<int>{410, 2, 500, 25}));
+}
+
+// A total below 0 lies under the plot, where its line is cut off: hovering its period marks no dot there,
+// over the axis labels. The chart is painted as on screen, on an image of the control's size.
+TEST_F(AuditWindow, AHoveredPointBelowThePlotGetsNoDot)
+{
+    CScrutinyDlg dlg;
+    dlg.SetUnitProj(1);
+    dlg.CreateModeless(nullptr);
+    CEVChartPanel& panel = dlg.GetChart(0);
+    panel.ShowPeriods({{L"SLYS-ZB", L"2024-3", 31000}, {L"SLYS-ZB", L"2024-4", -34000}});
+    uikit::ChartCtrl& ctrl = panel.GetChartCtrl();
+    ctrl.Redraw();
+    chart::Chart& c = ctrl.GetChart();
+    const chart::RectF diagram = c.GetDiagramArea();
+    const chart::PointF below = c.PointToScreen(0, 1);
+    ASSERT_GT(below.y, diagram.y + diagram.h + 3);
+    ctrl.MouseMove(uikit::Point{static_cast<int>(below.x) - 3, static_cast<int>(diagram.y) + 5});
+    ASSERT_EQ(panel.GetHoverPoints().size(), 1u);
+    EXPECT_DOUBLE_EQ(panel.GetHoverPoints().at(0).y, below.y);
+
+    const uikit::Size size = ctrl.GetClientSize();
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.cx, size.cy);
+    cairo_t* cr = cairo_create(image);
+    c.Paint(cr, size.cx, size.cy);
+    cairo_destroy(cr);
+    cairo_surface_flush(image);
+    const int x = static_cast<int>(std::lround(below.x)), y = static_cast<int>(std::lround(below.y));
+    ASSERT_LT(y, size.cy);
+    const auto* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+    const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
+    cairo_surface_destroy(image);
+    const chart::Color fill = c.PointFill(0, 0).color;
+    const auto byte = [](double v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
+    EXPECT_NE(pixel, (byte(fill.r) << 16) | (byte(fill.g) << 8) | byte(fill.b));
+}
+
+// A chart of one period marks it where its hover line runs: over the mark the line still shows the hand,
+// as a click there opens the period's report.
+TEST_F(AuditWindow, TheHandShowsOverTheHoverLineWhereTheSinglePeriodIsMarked)
+{
+    CScrutinyDlg dlg;
+    dlg.SetUnitProj(1);
+    dlg.CreateModeless(nullptr);
+    CEVChartPanel& panel = dlg.GetChart(0);
+    panel.ShowPeriods({{L"SLYS-ZB", L"2024-5", 10000}});
+    uikit::ChartCtrl& ctrl = panel.GetChartCtrl();
+    ctrl.Redraw();
+    chart::Chart& c = ctrl.GetChart();
+    const chart::PointF p = c.PointToScreen(0, 0);
+    const int y = static_cast<int>(c.GetDiagramArea().y) + 5;
+    ctrl.MouseMove(uikit::Point{static_cast<int>(p.x) + 3, y});
+    ASSERT_EQ(panel.GetHoverPoints().size(), 1u);
+    const uikit::Point onLine{static_cast<int>(std::lround(panel.GetHoverX())), y};
+    ASSERT_EQ(c.HitTest(onLine.x, onLine.y).kind, chart::kHitAxisMark);
+    ctrl.MouseMove(onLine);
+    EXPECT_EQ(uikit::GetWindowCursor(ctrl), uikit::Cursor::Hand);
+    ctrl.MouseMove(uikit::Point{static_cast<int>(p.x) + 3, y});
+    EXPECT_EQ(uikit::GetWindowCursor(ctrl), uikit::Cursor::Arrow);
 }
 
 // The curves add up per key, in tonnes on the rebar tab and ten thousands elsewhere; a period without a

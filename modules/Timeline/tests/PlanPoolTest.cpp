@@ -162,6 +162,17 @@ TEST_F(PoolFixture, AddThenDeleteRenameBackAndLinkThenUnlinkSendOnlyWhatDiffers)
     EXPECT_TRUE(changes.delRelaIds.empty());
 }
 
+// A summary's dates follow its children; only a task's own dates are its change.
+TEST_F(PoolFixture, ASummaryWhoseDatesMovedWithItsChildrenIsNotSent)
+{
+    pool.SetTaskName(Find(L"S2"), L"装修");  // marked, its name as loaded
+    pool.UpdateTasks({Task(L"T3", L"S2", L"抹灰", Day(2024, 4, 1), Day(2024, 4, 9))});
+    EXPECT_EQ(FormatPlanDate(Find(L"S2")->values.planEndDate), CString(L"2024-04-09"));
+    const StTPLTaskChanges changes = pool.MakeChanges();
+    ASSERT_EQ(changes.modifyDetails.size(), 1u);
+    EXPECT_EQ(changes.modifyDetails[0].detailId, CString(L"T3"));
+}
+
 TEST_F(PoolFixture, ASavedChangeSetIsCommittedAndAFailedOneKeepsEveryChange)
 {
     pool.SetTaskName(Find(L"T1"), L"一层结构");
