@@ -192,3 +192,40 @@ TEST(ItemSelectOnScreen, TheTaskPopupIsFramedInBlue)
     popup.EndDialog(uikit::IDCANCEL);
     uikit::PumpEvents();
 }
+
+// The candidates' grid as the user meets it: a column dragged over the header stays where it was (no
+// moving through the header), and an item row's cells are ruled in light grey RGB(192, 192, 192), the
+// kit's bordered cells, not in the grid's paler default line.
+TEST(ItemSelectOnScreen, TheHeaderMovesNoColumnAndItemCellsAreRuledInLightGrey)
+{
+    ShownSelection shown;
+    CDispatchQDDlg& items = shown.dialog;
+    ASSERT_TRUE(shown.OnScreen());
+    uikit::GridCtrl& grid = items.Grid();
+    auto centre = [](const uikit::Rect& r) { return uikit::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    ASSERT_TRUE(uikit::SimulateDrag(grid, centre(grid.GetHeaderItemRect(1)), centre(grid.GetHeaderItemRect(3))));
+    TestKit::Settle();
+    for (int column = 0; column < 5; ++column) EXPECT_EQ(grid.GetColumnPosition(column), column);
+
+    const CString shot = TestKit::ShotPath(L"DispatchItemGrid.png");
+    const uikit::Rect onScreen = grid.GetWindowRect();
+    ASSERT_TRUE(uikit::SaveScreenArea(onScreen, shot));
+    const uikit::Picture picture = uikit::Picture::Load(shot);
+    ASSERT_FALSE(picture.IsEmpty());
+    // Client points of the grid in the picture of its window.
+    const uikit::Point origin = grid.ScreenToClient(uikit::Point{onScreen.left, onScreen.top});
+    auto at = [&](int x, int y) {
+        const int px = x - origin.x, py = y - origin.y;
+        if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) return uikit::Rgb(0, 0, 0);
+        const std::uint8_t* p = &picture.rgba[(static_cast<size_t>(py) * picture.width + px) * 4];
+        return uikit::Rgb(p[0], p[1], p[2]);
+    };
+    ASSERT_GE(grid.GetRowCount(), 2);
+    for (int column = 1; column < 4; ++column) {
+        const uikit::Rect cell = grid.GetItemRect(1, column);  // the second item row: neither chosen nor current
+        EXPECT_EQ(at((cell.left + cell.right) / 2, cell.bottom), uikit::Rgb(192, 192, 192)) << column;
+        EXPECT_EQ(at(cell.right, (cell.top + cell.bottom) / 2), uikit::Rgb(192, 192, 192)) << column;
+    }
+    items.EndDialog(uikit::IDCANCEL);
+    uikit::PumpEvents();
+}
