@@ -285,16 +285,25 @@ void CQDGridCtrl::Fill(bool chapters, const CString& text)
     } columns[] = {{L"序号", 35}, {L"编码", 80}, {L"项目名称", 155}, {L"单位", 45}, {L"尚可派工量", 75}};
     for (int c = 0; c < 5; ++c) InsertColumn(c, columns[c].name, columns[c].width);
     SetColumnAlign(4, uikit::HDF_RIGHT);
-    auto addRow = [this](const CString(&texts)[5], std::vector<StDispQDCandidate*> candidates, bool chapter) {
-        uikit::GridRow* row = AddRow(false);
+    // A row of five texts under its parent (null: at the top level); a chapter row is a group row.
+    auto addRow = [this](const CString(&texts)[5], std::vector<StDispQDCandidate*> candidates, bool chapter,
+                         uikit::GridRow* parent) {
+        std::unique_ptr<uikit::GridRow> made = MakeRow(5);
+        uikit::GridRow* row = made.get();
         for (int col = 0; col < 5; ++col) row->GetItem(col)->SetValue(uikit::GridValue(texts[col]), false);
+        row->AllowSubItems(chapter);
+        if (parent) AddSubRow(parent, std::move(made), false);
+        else AddRow(std::move(made), false);
         m_rows.push_back(std::move(candidates));
         m_chapterRows.push_back(chapter);
         if (!chapter) SetRowColor(row->GetRowId(), m_rows.back().front()->mark ? kChosen : kNotChosen);
+        return row;
     };
     m_shown = FilterCandidates(text);
     static const CString kNoChapter;
     int n = 0, first = 0, second = 0;
+    uikit::GridRow* firstRow = nullptr;
+    uikit::GridRow* secondRow = nullptr;
     for (size_t i = 0; i < m_shown.size(); ++i) {
         StDispQDCandidate* c = m_shown[i];
         // The first candidate compares with empty texts: leading candidates without chapters stand alone.
@@ -313,18 +322,29 @@ void CQDGridCtrl::Fill(bool chapters, const CString& text)
             if (newFirst) {
                 const CString texts[5] = {CString::Formatted(L"A%d", ++first), CString(), c->chapter1, CString(),
                                           CString()};
-                addRow(texts, firstItems, true);
+                firstRow = addRow(texts, firstItems, true, nullptr);
             }
             const CString texts[5] = {CString::Formatted(L"B%d", ++second), CString(), c->chapter2, CString(),
                                       CString()};
-            addRow(texts, secondItems, true);
+            secondRow = addRow(texts, secondItems, true, firstRow);
         }
         CString remain = CString::Formatted(L"%.2f", c->remainQty);
         if (remain == L"-0.00") remain = L"0.00";
         const CString texts[5] = {CString::Formatted(L"%d", ++n), c->code, c->name, c->unit, remain};
-        addRow(texts, {c}, false);
+        addRow(texts, {c}, false, chapters ? secondRow : nullptr);
     }
     AdjustLayout();
+}
+
+bool CQDGridCtrl::PreTranslateDblClk(int row, int column)
+{
+    (void)column;
+    // A double click on the current chapter row chooses instead of collapsing: the notice goes to the
+    // dialog and the click goes no further.
+    const uikit::GridRow* r = GetRow(row);
+    if (!r || !r->HasSubItems() || r != GetCurSel()) return false;
+    if (uikit::Window* parent = GetParent()) parent->PostMessage(uikit::WM_GRID_ITEM_DBLCLICK, 0, 0);
+    return true;
 }
 
 void CQDGridCtrl::SetRowColor(int row, uikit::Colour colour)
@@ -441,7 +461,11 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
         Refill();
     });
     SetCommandHandler(15018, [this](int) { OnOK(); });
-    m_grid->SetDblClickHandler([this](int row, int) { ToggleRow(row); });
+    // A double click on a row (the kit's notice, or the grid's for a chapter row) toggles the current row.
+    SetMessageHandler(uikit::WM_GRID_ITEM_DBLCLICK, [this](uintptr_t, intptr_t) {
+        if (const uikit::GridRow* current = m_grid->GetCurSel()) ToggleRow(current->GetRowId());
+        return intptr_t{0};
+    });
     SetCommandHandler(IDC_FIND, [this](int) { ApplySearch(); });
     // Enter searches from the search box only; it never closes the dialog.
     SetKeyFilter([this](unsigned vk) {

@@ -74,7 +74,8 @@ public:
 
 // The candidates' grid of the item selection: it shows the dialog's candidates (which it does not own;
 // item rows point into them), filtered by a search text, item rows silver while chosen, and with chapters
-// shown a chapter row "A%d" above each chapter and "B%d" above each section.
+// shown a group row "A%d" for each chapter with a group row "B%d" under it for each section, the items
+// under their section.
 class CQDGridCtrl : public uikit::GridCtrl {
 public:
     static constexpr uikit::Colour kChosen = uikit::Rgb(192, 192, 192);
@@ -95,6 +96,9 @@ public:
     // The candidates of a row: the item's own, or all of a chapter row's.
     std::vector<StDispQDCandidate*> RowCandidates(int row) const;
     bool IsChapterRow(int row) const;
+
+protected:
+    bool PreTranslateDblClk(int row, int column) override;
 
 private:
     const std::vector<StDispQDCandidate*>* m_candidates = nullptr;

@@ -229,3 +229,45 @@ TEST(ItemSelectOnScreen, TheHeaderMovesNoColumnAndItemCellsAreRuledInLightGrey)
     items.EndDialog(uikit::IDCANCEL);
     uikit::PumpEvents();
 }
+
+// With "显示分部" the chapter rows are group rows: a click on a chapter's expand box folds its sections
+// and items away and opens them again, and a double click on a chapter row chooses its items without
+// folding it.
+TEST(ItemSelectOnScreen, ChapterRowsFoldTheirItemsAndADoubleClickChoosesWithoutFolding)
+{
+    ShownSelection shown;
+    CDispatchQDDlg& items = shown.dialog;
+    ASSERT_TRUE(shown.OnScreen());
+    ASSERT_TRUE(uikit::SimulateClick(items.ChaptersBox(), uikit::Point{6, 8}));
+    uikit::GridCtrl& grid = items.Grid();
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return grid.GetRowCount() == 9; }));
+    TestKit::Settle();
+    // A1 X holds B1 x1 (items 1, 2) and B2 x2 (item 3); A2 Y holds B3 y1 (item 4).
+    uikit::GridRow* a1 = grid.GetRow(0);
+    ASSERT_TRUE(a1->HasSubItems());
+    EXPECT_EQ(a1->GetSubItems(true).size(), 5u);
+    EXPECT_EQ(grid.GetRow(8)->GetParent(), grid.GetRow(7));
+    EXPECT_EQ(grid.GetRow(7)->GetParent(), grid.GetRow(6));
+
+    ASSERT_TRUE(
+        uikit::SimulateClick(grid, uikit::Point{grid.GetExpandBoxRect(0).left + 4,
+                                                (grid.GetExpandBoxRect(0).top + grid.GetExpandBoxRect(0).bottom) / 2}));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return !grid.GetRow(1)->IsShown(); }));
+    EXPECT_FALSE(grid.GetRow(5)->IsShown());
+    EXPECT_TRUE(grid.GetRow(6)->IsShown());
+    ASSERT_TRUE(
+        uikit::SimulateClick(grid, uikit::Point{grid.GetExpandBoxRect(0).left + 4,
+                                                (grid.GetExpandBoxRect(0).top + grid.GetExpandBoxRect(0).bottom) / 2}));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return grid.GetRow(1)->IsShown(); }));
+
+    // The second section's row, double-clicked where its text stands: its item is chosen, it stays open.
+    const uikit::Rect b2 = grid.GetItemRect(4, 2);
+    ASSERT_TRUE(uikit::SimulateClick(grid, uikit::Point{b2.left + 10, (b2.top + b2.bottom) / 2}, true));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return items.List().GetItemCount() == 1; }));
+    EXPECT_EQ(items.List().GetItemText(0, 0), CString(L"03"));
+    EXPECT_TRUE(grid.GetRow(4)->IsExpanded());
+    EXPECT_TRUE(grid.GetRow(5)->IsShown());
+    items.EndDialog(uikit::IDCANCEL);
+    uikit::PumpEvents();
+    CDispatchQDDlg::ForgetRememberedChoice();
+}
