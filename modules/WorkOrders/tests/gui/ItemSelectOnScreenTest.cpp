@@ -195,7 +195,7 @@ TEST(ItemSelectOnScreen, TheTaskPopupIsFramedInBlue)
 
 // The candidates' grid as the user meets it: a column dragged over the header stays where it was (no
 // moving through the header), and an item row's cells are ruled in light grey RGB(192, 192, 192), the
-// kit's bordered cells, not in the grid's paler default line.
+// kit's bordered cells, not in the grid's paler default line; white until chosen, then silver.
 TEST(ItemSelectOnScreen, TheHeaderMovesNoColumnAndItemCellsAreRuledInLightGrey)
 {
     ShownSelection shown;
@@ -210,7 +210,7 @@ TEST(ItemSelectOnScreen, TheHeaderMovesNoColumnAndItemCellsAreRuledInLightGrey)
     const CString shot = TestKit::ShotPath(L"DispatchItemGrid.png");
     const uikit::Rect onScreen = grid.GetWindowRect();
     ASSERT_TRUE(uikit::SaveScreenArea(onScreen, shot));
-    const uikit::Picture picture = uikit::Picture::Load(shot);
+    uikit::Picture picture = uikit::Picture::Load(shot);
     ASSERT_FALSE(picture.IsEmpty());
     // Client points of the grid in the picture of its window.
     const uikit::Point origin = grid.ScreenToClient(uikit::Point{onScreen.left, onScreen.top});
@@ -226,6 +226,16 @@ TEST(ItemSelectOnScreen, TheHeaderMovesNoColumnAndItemCellsAreRuledInLightGrey)
         EXPECT_EQ(at((cell.left + cell.right) / 2, cell.bottom), uikit::Rgb(192, 192, 192)) << column;
         EXPECT_EQ(at(cell.right, (cell.top + cell.bottom) / 2), uikit::Rgb(192, 192, 192)) << column;
     }
+    // The unit column holds no text here: white while the row is not chosen, silver after ">>".
+    const uikit::Rect unit = grid.GetItemRect(1, 3);
+    const uikit::Point inside{(unit.left + unit.right) / 2, (unit.top + unit.bottom) / 2};
+    EXPECT_EQ(at(inside.x, inside.y), uikit::Rgb(255, 255, 255));
+    ASSERT_TRUE(uikit::SimulateClick(*items.GetDlgItem(CDispatchQDDlg::IDC_ADDALL), uikit::Point{10, 10}));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return items.List().GetItemCount() == 4; }));
+    TestKit::Settle();
+    ASSERT_TRUE(uikit::SaveScreenArea(grid.GetWindowRect(), shot));
+    picture = uikit::Picture::Load(shot);
+    EXPECT_EQ(at(inside.x, inside.y), uikit::Rgb(192, 192, 192));
     items.EndDialog(uikit::IDCANCEL);
     uikit::PumpEvents();
 }
