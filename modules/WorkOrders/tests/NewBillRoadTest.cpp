@@ -241,6 +241,35 @@ TEST(DispatchItems, ChaptersSearchAllAndTheRememberedChoice)
     CDispatchQDDlg::ForgetRememberedChoice();
 }
 
+// Chapter rows compare each candidate's chapters with the previous candidate's, the first candidate's
+// with empty texts: leading candidates without chapters stand without chapter rows above them.
+TEST(DispatchItems, LeadingCandidatesWithoutChaptersHaveNoChapterRows)
+{
+    const struct {
+        const char* name;
+        std::vector<MemoryCondition::Entry> entries;
+        std::vector<CString> column0, column2;
+    } cases[] = {
+        {"no chapters at all", {{L"", L"", L"01", L"柱"}, {L"", L"", L"02", L"梁"}}, {L"1", L"2"}, {L"柱", L"梁"}},
+        {"then a chapter",
+         {{L"", L"", L"01", L"柱"}, {L"X", L"x1", L"02", L"梁"}},
+         {L"1", L"A1", L"B1", L"2"},
+         {L"柱", L"X", L"x1", L"梁"}},
+        {"a section without its chapter", {{L"", L"s", L"01", L"柱"}}, {L"B1", L"1"}, {L"s", L"柱"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDispatchQDDlg::ForgetRememberedChoice();
+        MemoryCondition condition;
+        condition.entries = c.entries;
+        CDispatchQDDlg dialog(&condition, StDimFilter());
+        dialog.BeginRun();
+        dialog.ShowChapters(true);
+        EXPECT_EQ(Column(dialog, 0), c.column0);
+        EXPECT_EQ(Column(dialog, 2), c.column2);
+    }
+}
+
 // The new bill dialog opened from the project node: no team chosen, OK refused; the chosen items'
 // codes each end with ";" and go again when the tasks are chosen anew (the same tasks too); every
 // opening of the team list counts a use.

@@ -7,7 +7,7 @@
 #include "DispatchTipsDlg.h"
 #include "DispatchUi.h"
 #include "uikit/Bitmaps.h"
-#include "uikit/ItemPaint.h"
+#include "uikit/GridItems.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 
@@ -82,18 +82,6 @@ std::set<CString, os::text::Utf16Less>& RememberedChoice()
     static std::set<CString, os::text::Utf16Less> s_codes;
     return s_codes;
 }
-
-// A candidate cell: silver while chosen.
-class CCandidateItem : public uikit::GridItem {
-public:
-    using uikit::GridItem::GridItem;
-    bool chosen = false;
-    void OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect) override
-    {
-        if (chosen) painter.FillRect(rect, uikit::Rgb(192, 192, 192));
-        DrawLabel(painter, rect, GetLabel(), painter.GetTextColour());
-    }
-};
 
 }  // namespace
 
@@ -267,6 +255,125 @@ void CTreeSelDlg::OnOK()
 
 // ---- CMySearchBox ----
 
+// ---- CQDGridCtrl ----
+
+CQDGridCtrl::CQDGridCtrl(int id) : uikit::GridCtrl(id)
+{
+    SetDefaultItemFactory([] { return std::make_unique<uikit::CBorderGridItem>(); });
+}
+
+std::vector<StDispQDCandidate*> CQDGridCtrl::FilterCandidates(const CString& text) const
+{
+    std::vector<StDispQDCandidate*> shown;
+    if (!m_candidates) return shown;
+    for (StDispQDCandidate* c : *m_candidates)
+        if (text.IsEmpty() || c->code.Find(text) >= 0 || c->name.Find(text) >= 0) shown.push_back(c);
+    return shown;
+}
+
+void CQDGridCtrl::Fill(bool chapters, const CString& text)
+{
+    if (!m_candidates) return;
+    RemoveAll();
+    m_rows.clear();
+    m_chapterRows.clear();
+    EnableHeader(true, 0);  // no moving, hiding or sorting through the header
+    DeleteAllColumns();
+    const struct {
+        const wchar_t* name;
+        int width;
+    } columns[] = {{L"序号", 35}, {L"编码", 80}, {L"项目名称", 155}, {L"单位", 45}, {L"尚可派工量", 75}};
+    for (int c = 0; c < 5; ++c) InsertColumn(c, columns[c].name, columns[c].width);
+    SetColumnAlign(4, uikit::HDF_RIGHT);
+    // A row of five texts under its parent (null: at the top level); a chapter row is a group row.
+    auto addRow = [this](const CString(&texts)[5], std::vector<StDispQDCandidate*> candidates, bool chapter,
+                         uikit::GridRow* parent) {
+        std::unique_ptr<uikit::GridRow> made = MakeRow(5);
+        uikit::GridRow* row = made.get();
+        for (int col = 0; col < 5; ++col) row->GetItem(col)->SetValue(uikit::GridValue(texts[col]), false);
+        row->AllowSubItems(chapter);
+        if (parent) AddSubRow(parent, std::move(made), false);
+        else AddRow(std::move(made), false);
+        m_rows.push_back(std::move(candidates));
+        m_chapterRows.push_back(chapter);
+        if (!chapter) SetRowColor(row->GetRowId(), m_rows.back().front()->mark ? kChosen : kNotChosen);
+        return row;
+    };
+    m_shown = FilterCandidates(text);
+    static const CString kNoChapter;
+    int n = 0, first = 0, second = 0;
+    uikit::GridRow* firstRow = nullptr;
+    uikit::GridRow* secondRow = nullptr;
+    for (size_t i = 0; i < m_shown.size(); ++i) {
+        StDispQDCandidate* c = m_shown[i];
+        // The first candidate compares with empty texts: leading candidates without chapters stand alone.
+        const CString& previous1 = i == 0 ? kNoChapter : m_shown[i - 1]->chapter1;
+        const CString& previous2 = i == 0 ? kNoChapter : m_shown[i - 1]->chapter2;
+        const bool newFirst = c->chapter1 != previous1;
+        // A new chapter always starts a new section too.
+        const bool newSecond = newFirst || c->chapter2 != previous2;
+        if (chapters && (newFirst || newSecond)) {
+            std::vector<StDispQDCandidate*> firstItems, secondItems;
+            for (size_t j = i; j < m_shown.size() && m_shown[j]->chapter1 == c->chapter1; ++j) {
+                firstItems.push_back(m_shown[j]);
+                if (m_shown[j]->chapter2 == c->chapter2 && secondItems.size() == j - i)
+                    secondItems.push_back(m_shown[j]);
+            }
+            if (newFirst) {
+                const CString texts[5] = {CString::Formatted(L"A%d", ++first), CString(), c->chapter1, CString(),
+                                          CString()};
+                firstRow = addRow(texts, firstItems, true, nullptr);
+            }
+            const CString texts[5] = {CString::Formatted(L"B%d", ++second), CString(), c->chapter2, CString(),
+                                      CString()};
+            secondRow = addRow(texts, secondItems, true, firstRow);
+        }
+        CString remain = CString::Formatted(L"%.2f", c->remainQty);
+        if (remain == L"-0.00") remain = L"0.00";
+        const CString texts[5] = {CString::Formatted(L"%d", ++n), c->code, c->name, c->unit, remain};
+        addRow(texts, {c}, false, chapters ? secondRow : nullptr);
+    }
+    AdjustLayout();
+}
+
+bool CQDGridCtrl::PreTranslateDblClk(int row, int column)
+{
+    (void)column;
+    // A double click on the current chapter row chooses instead of collapsing: the notice goes to the
+    // dialog and the click goes no further.
+    const uikit::GridRow* r = GetRow(row);
+    if (!r || !r->HasSubItems() || r != GetCurSel()) return false;
+    if (uikit::Window* parent = GetParent()) parent->PostMessage(uikit::WM_GRID_ITEM_DBLCLICK, 0, 0);
+    return true;
+}
+
+void CQDGridCtrl::SetRowColor(int row, uikit::Colour colour)
+{
+    uikit::GridRow* r = GetRow(row);
+    if (!r) return;
+    for (int col = 0; col < r->GetItemCount(); ++col) r->GetItem(col)->SetBackgroundColour(colour, false);
+}
+
+void CQDGridCtrl::MarkAllRows()
+{
+    for (size_t row = 0; row < m_rows.size(); ++row)
+        if (!m_chapterRows[row])
+            for (StDispQDCandidate* c : m_rows[row]) c->mark = 1;
+}
+
+std::vector<StDispQDCandidate*> CQDGridCtrl::RowCandidates(int row) const
+{
+    return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<size_t>(row)]
+                                                             : std::vector<StDispQDCandidate*>();
+}
+
+bool CQDGridCtrl::IsChapterRow(int row) const
+{
+    return row >= 0 && row < static_cast<int>(m_chapterRows.size()) && m_chapterRows[static_cast<size_t>(row)];
+}
+
+// ---- CMySearchBox ----
+
 CMySearchBox::CMySearchBox(int id) : uikit::SearchEdit(id, IDC_CLEAR, WM_SEARCH_CLEARED) { SetFont(L"宋体", 13); }
 
 bool CMySearchBox::CreateClearButton(const uikit::Rect& boxRect)
@@ -286,10 +393,9 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
     m_chosenBox = std::make_unique<uikit::GroupBox>(0, L"已选列表");
     m_chapters = std::make_unique<uikit::CheckBox>(IDC_CHAPTERS, L"显示分部");
     m_search = std::make_unique<CMySearchBox>(IDC_SEARCH);
-    m_search->SetCueText(L"输入编码或名称查找", uikit::Rgb(160, 160, 160));
     m_find = std::make_unique<uikit::Button>(IDC_FIND, L"搜索");
-    m_grid = std::make_unique<uikit::GridCtrl>(15027);
-    m_grid->SetDefaultItemFactory([] { return std::make_unique<CCandidateItem>(); });
+    m_grid = std::make_unique<CQDGridCtrl>(15027);
+    m_grid->SetCandidates(&m_candidates);
     m_grid->SetSingleSel(false);  // ">" takes every selected item row
     m_list = std::make_unique<uikit::ListCtrl>(IDC_LIST);
     m_add = std::make_unique<uikit::Button>(IDC_ADD, L">");
@@ -332,12 +438,6 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
         ApplySearch();
         return intptr_t{0};
     });
-    const struct {
-        const wchar_t* name;
-        int width;
-    } columns[] = {{L"序号", 35}, {L"编码", 80}, {L"项目名称", 155}, {L"单位", 45}, {L"尚可派工量", 75}};
-    for (int c = 0; c < 5; ++c) m_grid->InsertColumn(c, columns[c].name, columns[c].width);
-    m_grid->SetColumnAlign(4, uikit::HDF_RIGHT);
     m_grid->SetReadOnly(true);
     m_grid->SetWholeRowSel(true);
     m_list->InsertColumn(0, L"", uikit::LVCFMT_CENTER, 100);
@@ -352,13 +452,20 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
             if (auto* c = reinterpret_cast<StDispQDCandidate*>(m_list->GetItemData(*r))) c->mark = 0;
         Refill();
     });
-    SetCommandHandler(IDC_ADDALL, [this](int) { ChooseShown(true); });
+    SetCommandHandler(IDC_ADDALL, [this](int) {
+        m_grid->MarkAllRows();
+        Refill();
+    });
     SetCommandHandler(IDC_REMOVEALL, [this](int) {
         for (StDispQDCandidate* c : m_candidates) c->mark = 0;
         Refill();
     });
     SetCommandHandler(15018, [this](int) { OnOK(); });
-    m_grid->SetDblClickHandler([this](int row, int) { ToggleRow(row); });
+    // A double click on a row (the kit's notice, or the grid's for a chapter row) toggles the current row.
+    SetMessageHandler(uikit::WM_GRID_ITEM_DBLCLICK, [this](uintptr_t, intptr_t) {
+        if (const uikit::GridRow* current = m_grid->GetCurSel()) ToggleRow(current->GetRowId());
+        return intptr_t{0};
+    });
     SetCommandHandler(IDC_FIND, [this](int) { ApplySearch(); });
     // Enter searches from the search box only; it never closes the dialog.
     SetKeyFilter([this](unsigned vk) {
@@ -387,12 +494,9 @@ bool CDispatchQDDlg::OnInitDialog()
 
 void CDispatchQDDlg::ApplySearch()
 {
-    const CString text = m_search->GetWindowText();
+    m_searchText = m_search->GetWindowText();
     // The clear button shows exactly while a search text applies.
-    m_search->SetSearchShown(!text.IsEmpty());
-    m_shown.clear();
-    for (StDispQDCandidate* c : m_candidates)
-        if (text.IsEmpty() || c->code.Find(text) >= 0 || c->name.Find(text) >= 0) m_shown.push_back(c);
+    m_search->SetSearchShown(!m_searchText.IsEmpty());
     Refill();
 }
 
@@ -402,35 +506,24 @@ void CDispatchQDDlg::ShowChapters(bool on)
     Refill();
 }
 
-std::vector<StDispQDCandidate*> CDispatchQDDlg::RowCandidates(int row) const
-{
-    return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<size_t>(row)]
-                                                             : std::vector<StDispQDCandidate*>();
-}
-
 void CDispatchQDDlg::ChooseFromGrid()
 {
     const uikit::GridRow* current = m_grid->GetCurSel();
     if (!current) return;
     const int row = current->GetRowId();
-    if (IsChapterRow(row)) {
-        for (StDispQDCandidate* c : RowCandidates(row)) c->mark = 1;
+    if (m_grid->IsChapterRow(row)) {
+        for (StDispQDCandidate* c : m_grid->RowCandidates(row)) c->mark = 1;
     } else {
         for (const uikit::GridRow* selected : m_grid->GetSelectedRows())
-            if (!IsChapterRow(selected->GetRowId()))
-                for (StDispQDCandidate* c : RowCandidates(selected->GetRowId())) c->mark = 1;
+            if (!m_grid->IsChapterRow(selected->GetRowId()))
+                for (StDispQDCandidate* c : m_grid->RowCandidates(selected->GetRowId())) c->mark = 1;
     }
     Refill();
 }
 
-bool CDispatchQDDlg::IsChapterRow(int row) const
-{
-    return row >= 0 && row < static_cast<int>(m_chapterRows.size()) && m_chapterRows[static_cast<size_t>(row)];
-}
-
 void CDispatchQDDlg::ToggleRow(int row)
 {
-    const std::vector<StDispQDCandidate*> candidates = RowCandidates(row);
+    const std::vector<StDispQDCandidate*> candidates = m_grid->RowCandidates(row);
     if (candidates.empty()) return;
     const bool chosen = candidates.front()->mark == 0;
     for (StDispQDCandidate* c : candidates) c->mark = chosen ? 1 : 0;
@@ -439,49 +532,7 @@ void CDispatchQDDlg::ToggleRow(int row)
 
 void CDispatchQDDlg::Refill()
 {
-    m_grid->RemoveAll();
-    m_rows.clear();
-    m_chapterRows.clear();
-    auto addRow = [this](const CString(&texts)[5], std::vector<StDispQDCandidate*> candidates, bool chapter) {
-        uikit::GridRow* row = m_grid->AddRow(false);
-        const bool chosen = candidates.size() == 1 && candidates.front()->mark != 0;
-        for (int col = 0; col < 5; ++col) {
-            auto* item = static_cast<CCandidateItem*>(row->GetItem(col));
-            item->SetValue(uikit::GridValue(texts[col]), false);
-            item->chosen = chosen;
-        }
-        m_rows.push_back(std::move(candidates));
-        m_chapterRows.push_back(chapter);
-    };
-    const bool chapters = m_chapters->GetCheck();
-    int n = 0, first = 0, second = 0;
-    for (size_t i = 0; i < m_shown.size(); ++i) {
-        StDispQDCandidate* c = m_shown[i];
-        const bool newFirst = i == 0 || c->chapter1 != m_shown[i - 1]->chapter1;
-        // A new chapter always starts a new section too.
-        const bool newSecond = newFirst || c->chapter2 != m_shown[i - 1]->chapter2;
-        if (chapters && (newFirst || newSecond)) {
-            std::vector<StDispQDCandidate*> firstItems, secondItems;
-            for (size_t j = i; j < m_shown.size() && m_shown[j]->chapter1 == c->chapter1; ++j) {
-                firstItems.push_back(m_shown[j]);
-                if (m_shown[j]->chapter2 == c->chapter2 && secondItems.size() == j - i)
-                    secondItems.push_back(m_shown[j]);
-            }
-            if (newFirst) {
-                const CString texts[5] = {CString::Formatted(L"A%d", ++first), CString(), c->chapter1, CString(),
-                                          CString()};
-                addRow(texts, firstItems, true);
-            }
-            const CString texts[5] = {CString::Formatted(L"B%d", ++second), CString(), c->chapter2, CString(),
-                                      CString()};
-            addRow(texts, secondItems, true);
-        }
-        CString remain = CString::Formatted(L"%.2f", c->remainQty);
-        if (remain == L"-0.00") remain = L"0.00";
-        const CString texts[5] = {CString::Formatted(L"%d", ++n), c->code, c->name, c->unit, remain};
-        addRow(texts, {c}, false);
-    }
-    m_grid->AdjustLayout();
+    m_grid->Fill(m_chapters->GetCheck(), m_searchText);
     // One entry per chosen candidate (two candidates of one code give two entries; OK takes the code once).
     m_list->DeleteAllItems();
     for (StDispQDCandidate* c : m_candidates)
@@ -495,12 +546,6 @@ void CDispatchQDDlg::Choose(const CString& code, bool chosen)
 {
     for (StDispQDCandidate* c : m_candidates)
         if (c->code == code) c->mark = chosen ? 1 : 0;
-    Refill();
-}
-
-void CDispatchQDDlg::ChooseShown(bool chosen)
-{
-    for (StDispQDCandidate* c : m_shown) c->mark = chosen ? 1 : 0;
     Refill();
 }
 

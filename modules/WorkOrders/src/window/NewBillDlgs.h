@@ -72,6 +72,42 @@ public:
     bool CreateClearButton(const uikit::Rect& boxRect);
 };
 
+// The candidates' grid of the item selection: it shows the dialog's candidates (which it does not own;
+// item rows point into them), filtered by a search text, item rows silver while chosen, and with chapters
+// shown a group row "A%d" for each chapter with a group row "B%d" under it for each section, the items
+// under their section.
+class CQDGridCtrl : public uikit::GridCtrl {
+public:
+    static constexpr uikit::Colour kChosen = uikit::Rgb(192, 192, 192);
+    static constexpr uikit::Colour kNotChosen = uikit::Rgb(255, 255, 255);
+    explicit CQDGridCtrl(int id);
+    // The dialog's candidates; while null the grid shows nothing.
+    void SetCandidates(const std::vector<StDispQDCandidate*>* candidates) { m_candidates = candidates; }
+    // All candidates for an empty text; else, in list order, those whose code, or else name, contains it.
+    std::vector<StDispQDCandidate*> FilterCandidates(const CString& text) const;
+    // Rebuilds the grid from the candidates the text filters; numbers restart at 1.
+    void Fill(bool chapters, const CString& text);
+    // The background of every cell of an existing row.
+    void SetRowColor(int row, uikit::Colour colour);
+    // Every item row's candidate chosen (chapter rows have none).
+    void MarkAllRows();
+    // The candidates the last fill showed.
+    const std::vector<StDispQDCandidate*>& Shown() const { return m_shown; }
+    // The candidates of a row: the item's own, or all of a chapter row's.
+    std::vector<StDispQDCandidate*> RowCandidates(int row) const;
+    bool IsChapterRow(int row) const;
+
+protected:
+    bool PreTranslateDblClk(int row, int column) override;
+
+private:
+    const std::vector<StDispQDCandidate*>* m_candidates = nullptr;
+    std::vector<StDispQDCandidate*> m_shown;
+    // Per row: the candidates it stands for (one for an item row), and whether it is a chapter row.
+    std::vector<std::vector<StDispQDCandidate*>> m_rows;
+    std::vector<bool> m_chapterRows;
+};
+
 // "清单选择": the candidates of the chosen tasks, the chosen codes beside them. The choice is
 // remembered for the next opening in the process.
 class CDispatchQDDlg : public uikit::Dialog {
@@ -90,22 +126,19 @@ public:
     CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, const StDimFilter& filter);
     ~CDispatchQDDlg() override;
     const std::vector<CString>& Codes() const { return m_codes; }
-    uikit::GridCtrl& Grid() { return *m_grid; }
+    CQDGridCtrl& Grid() { return *m_grid; }
     uikit::ListCtrl& List() { return *m_list; }
     CMySearchBox& Search() { return *m_search; }
     // The candidates shown after the search text (code, else name, contains it).
-    const std::vector<StDispQDCandidate*>& Shown() const { return m_shown; }
+    const std::vector<StDispQDCandidate*>& Shown() const { return m_grid->Shown(); }
     // "显示分部": chapter rows ("A1", "B1", ...) above their items.
     void ShowChapters(bool on);
     uikit::CheckBox& ChaptersBox() { return *m_chapters; }
-    // The candidates of a grid row: the item's own, or all of a chapter row's.
-    std::vector<StDispQDCandidate*> RowCandidates(int row) const;
     // A double-click on a row: an item toggles; a chapter row toggles its items by its first one.
     void ToggleRow(int row);
     // ">": the current row a chapter row, every item below it; an item row, every selected item row.
     void ChooseFromGrid();
     void Choose(const CString& code, bool chosen);
-    void ChooseShown(bool chosen);
     static void ForgetRememberedChoice();
 
 protected:
@@ -115,21 +148,18 @@ protected:
 private:
     void ApplySearch();
     void Refill();
-    bool IsChapterRow(int row) const;
 
     KVXWorkOrders::IDispatchCondition* m_condition;
     StDimFilter m_filter;
     std::vector<StDispQDCandidate*> m_candidates;
-    std::vector<StDispQDCandidate*> m_shown;
+    // The text of the last search (typing alone searches nothing).
+    CString m_searchText;
     std::vector<CString> m_codes;
-    // Per grid row: the candidates it stands for (one for an item row).
-    std::vector<std::vector<StDispQDCandidate*>> m_rows;
-    std::vector<bool> m_chapterRows;
     std::unique_ptr<uikit::GroupBox> m_candidateBox, m_chosenBox;
     std::unique_ptr<uikit::CheckBox> m_chapters;
     std::unique_ptr<CMySearchBox> m_search;
     std::unique_ptr<uikit::Button> m_find;
-    std::unique_ptr<uikit::GridCtrl> m_grid;
+    std::unique_ptr<CQDGridCtrl> m_grid;
     std::unique_ptr<uikit::ListCtrl> m_list;
     std::unique_ptr<uikit::Button> m_add, m_remove, m_addAll, m_removeAll, m_ok, m_cancel;
 };

@@ -192,3 +192,92 @@ TEST(ItemSelectOnScreen, TheTaskPopupIsFramedInBlue)
     popup.EndDialog(uikit::IDCANCEL);
     uikit::PumpEvents();
 }
+
+// The candidates' grid as the user meets it: a column dragged over the header stays where it was (no
+// moving through the header), and an item row's cells are ruled in light grey RGB(192, 192, 192), the
+// kit's bordered cells, not in the grid's paler default line; white until chosen, then silver.
+TEST(ItemSelectOnScreen, TheHeaderMovesNoColumnAndItemCellsAreRuledInLightGrey)
+{
+    ShownSelection shown;
+    CDispatchQDDlg& items = shown.dialog;
+    ASSERT_TRUE(shown.OnScreen());
+    uikit::GridCtrl& grid = items.Grid();
+    auto centre = [](const uikit::Rect& r) { return uikit::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    ASSERT_TRUE(uikit::SimulateDrag(grid, centre(grid.GetHeaderItemRect(1)), centre(grid.GetHeaderItemRect(3))));
+    TestKit::Settle();
+    for (int column = 0; column < 5; ++column) EXPECT_EQ(grid.GetColumnPosition(column), column);
+
+    const CString shot = TestKit::ShotPath(L"DispatchItemGrid.png");
+    const uikit::Rect onScreen = grid.GetWindowRect();
+    ASSERT_TRUE(uikit::SaveScreenArea(onScreen, shot));
+    uikit::Picture picture = uikit::Picture::Load(shot);
+    ASSERT_FALSE(picture.IsEmpty());
+    // Client points of the grid in the picture of its window.
+    const uikit::Point origin = grid.ScreenToClient(uikit::Point{onScreen.left, onScreen.top});
+    auto at = [&](int x, int y) {
+        const int px = x - origin.x, py = y - origin.y;
+        if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) return uikit::Rgb(0, 0, 0);
+        const std::uint8_t* p = &picture.rgba[(static_cast<size_t>(py) * picture.width + px) * 4];
+        return uikit::Rgb(p[0], p[1], p[2]);
+    };
+    ASSERT_GE(grid.GetRowCount(), 2);
+    for (int column = 1; column < 4; ++column) {
+        const uikit::Rect cell = grid.GetItemRect(1, column);  // the second item row: neither chosen nor current
+        EXPECT_EQ(at((cell.left + cell.right) / 2, cell.bottom), uikit::Rgb(192, 192, 192)) << column;
+        EXPECT_EQ(at(cell.right, (cell.top + cell.bottom) / 2), uikit::Rgb(192, 192, 192)) << column;
+    }
+    // The unit column holds no text here: white while the row is not chosen, silver after ">>".
+    const uikit::Rect unit = grid.GetItemRect(1, 3);
+    const uikit::Point inside{(unit.left + unit.right) / 2, (unit.top + unit.bottom) / 2};
+    EXPECT_EQ(at(inside.x, inside.y), uikit::Rgb(255, 255, 255));
+    ASSERT_TRUE(uikit::SimulateClick(*items.GetDlgItem(CDispatchQDDlg::IDC_ADDALL), uikit::Point{10, 10}));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return items.List().GetItemCount() == 4; }));
+    TestKit::Settle();
+    ASSERT_TRUE(uikit::SaveScreenArea(grid.GetWindowRect(), shot));
+    picture = uikit::Picture::Load(shot);
+    EXPECT_EQ(at(inside.x, inside.y), uikit::Rgb(192, 192, 192));
+    items.EndDialog(uikit::IDCANCEL);
+    uikit::PumpEvents();
+}
+
+// With "显示分部" the chapter rows are group rows: a click on a chapter's expand box folds its sections
+// and items away and opens them again, and a double click on a chapter row chooses its items without
+// folding it.
+TEST(ItemSelectOnScreen, ChapterRowsFoldTheirItemsAndADoubleClickChoosesWithoutFolding)
+{
+    ShownSelection shown;
+    CDispatchQDDlg& items = shown.dialog;
+    ASSERT_TRUE(shown.OnScreen());
+    ASSERT_TRUE(uikit::SimulateClick(items.ChaptersBox(), uikit::Point{6, 8}));
+    uikit::GridCtrl& grid = items.Grid();
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return grid.GetRowCount() == 9; }));
+    TestKit::Settle();
+    // A1 X holds B1 x1 (items 1, 2) and B2 x2 (item 3); A2 Y holds B3 y1 (item 4).
+    uikit::GridRow* a1 = grid.GetRow(0);
+    ASSERT_TRUE(a1->HasSubItems());
+    EXPECT_EQ(a1->GetSubItems(true).size(), 5u);
+    EXPECT_EQ(grid.GetRow(8)->GetParent(), grid.GetRow(7));
+    EXPECT_EQ(grid.GetRow(7)->GetParent(), grid.GetRow(6));
+
+    ASSERT_TRUE(
+        uikit::SimulateClick(grid, uikit::Point{grid.GetExpandBoxRect(0).left + 4,
+                                                (grid.GetExpandBoxRect(0).top + grid.GetExpandBoxRect(0).bottom) / 2}));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return !grid.GetRow(1)->IsShown(); }));
+    EXPECT_FALSE(grid.GetRow(5)->IsShown());
+    EXPECT_TRUE(grid.GetRow(6)->IsShown());
+    ASSERT_TRUE(
+        uikit::SimulateClick(grid, uikit::Point{grid.GetExpandBoxRect(0).left + 4,
+                                                (grid.GetExpandBoxRect(0).top + grid.GetExpandBoxRect(0).bottom) / 2}));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return grid.GetRow(1)->IsShown(); }));
+
+    // The second section's row, double-clicked where its text stands: its item is chosen, it stays open.
+    const uikit::Rect b2 = grid.GetItemRect(4, 2);
+    ASSERT_TRUE(uikit::SimulateClick(grid, uikit::Point{b2.left + 10, (b2.top + b2.bottom) / 2}, true));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return items.List().GetItemCount() == 1; }));
+    EXPECT_EQ(items.List().GetItemText(0, 0), CString(L"03"));
+    EXPECT_TRUE(grid.GetRow(4)->IsExpanded());
+    EXPECT_TRUE(grid.GetRow(5)->IsShown());
+    items.EndDialog(uikit::IDCANCEL);
+    uikit::PumpEvents();
+    CDispatchQDDlg::ForgetRememberedChoice();
+}
