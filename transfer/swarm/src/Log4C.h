@@ -58,7 +58,7 @@ private:
 };
 
 CLog4C* GetLog4C();
-// Engine release: writes what is queued and ends the writer; a later use makes a new log.
+// Engine release: writes what is queued and ends the writer (CLog4C::Retire); a later use makes a new log.
 void ReleaseLog4C();
 
 template <typename... Args>
