@@ -10,6 +10,7 @@
 #include "Digest.h"
 #include "Threads.h"
 #include "os/LogFolder.h"
+#include "os/Module.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -43,8 +44,10 @@ void CLog4C::Retire(CLog4C* log)
         log->m_wake.notify_all();
         if (!log->m_ended.wait_for(lock, std::chrono::milliseconds(kReleaseWaitMs),
                                    [log] { return log->m_writerEnded; })) {
-            // Detached while the writer cannot reach its end, which takes this lock first.
+            // Detached while the writer cannot reach its end, which takes this lock first. The engine's
+            // library stays loaded, since the writer still runs its code when its write returns.
             log->m_freeAtEnd = true;
+            os::KeepLoaded(reinterpret_cast<const void*>(&ReleaseLog4C));
             log->m_writer.detach();
             return;
         }
