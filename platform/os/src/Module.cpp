@@ -100,6 +100,15 @@ void FreeModule(ModuleHandle module)
     if (module) ::dlclose(module);
 }
 
+bool KeepLoaded(const void* address)
+{
+    Dl_info info{};
+    if (!address || ::dladdr(address, &info) == 0 || !info.dli_fname || !info.dli_fname[0]) return false;
+    // Opened again by the name the loader knows it by, never loaded anew: the handle is kept, and the
+    // library is never unloaded.
+    return ::dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+}
+
 CString LastModuleError()
 {
     std::lock_guard<std::mutex> lock(gErrorMutex);

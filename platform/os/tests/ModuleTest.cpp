@@ -64,6 +64,22 @@ TEST(Module, LoadsOnlyFromTheProgramFolder)
     EXPECT_FALSE(LastModuleError().IsEmpty());
 }
 
+TEST(Module, ALibraryKeptLoadedOutlivesItsLastFree)
+{
+    int local = 0;
+    EXPECT_FALSE(KeepLoaded(&local));  // no loaded file holds it
+    ModuleHandle plugin = LoadModule(L"OsTestPlugin.dll");
+    ASSERT_NE(plugin, nullptr) << text::ToUtf8(LastModuleError());
+    void* answer = FindSymbol(plugin, "KvxTestPluginAnswer");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_TRUE(KeepLoaded(answer));
+    FreeModule(plugin);
+    // Still mapped: a thread of its own could still run its code.
+    ModuleHandle still = LoadedModule("OsTestPlugin.so");
+    EXPECT_NE(still, nullptr);
+    FreeModule(still);
+}
+
 TEST(Module, FolderOfALoadedFileIsWhereTheLoaderFoundIt)
 {
     // A function of this library (PlatformOS, in the build's program folder), one of libc (a system

@@ -10,6 +10,7 @@
 #include "Digest.h"
 #include "Threads.h"
 #include "os/LogFolder.h"
+#include "os/Module.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -28,9 +29,30 @@ CLog4C* GetLog4C()
 
 void ReleaseLog4C()
 {
+    // Held throughout, so that no new log writes beside the old one's last pass.
     std::lock_guard<std::mutex> guard(g_logInstanceMutex);
-    delete g_log;
+    CLog4C::Retire(g_log);
     g_log = nullptr;
+}
+
+void CLog4C::Retire(CLog4C* log)
+{
+    if (!log) return;
+    if (log->m_writer.joinable()) {
+        std::unique_lock<std::mutex> lock(log->m_wakeMutex);
+        log->m_stop = true;
+        log->m_wake.notify_all();
+        if (!log->m_ended.wait_for(lock, std::chrono::milliseconds(kReleaseWaitMs),
+                                   [log] { return log->m_writerEnded; })) {
+            // Detached while the writer cannot reach its end, which takes this lock first. The engine's
+            // library stays loaded, since the writer still runs its code when its write returns.
+            log->m_freeAtEnd = true;
+            os::KeepLoaded(reinterpret_cast<const void*>(&ReleaseLog4C));
+            log->m_writer.detach();
+            return;
+        }
+    }
+    delete log;
 }
 
 CLog4C::CLog4C() : CLog4C(os::LogFolderIn(GetExeFolder()) + L"log4cp2sp.log") {}
@@ -114,4 +136,10 @@ void CLog4C::WriterThread()
     lock.unlock();
     // What was queued before the release still reaches the file.
     WritePass();
+    lock.lock();
+    m_writerEnded = true;
+    m_ended.notify_all();
+    const bool freeSelf = m_freeAtEnd;
+    lock.unlock();
+    if (freeSelf) delete this;
 }

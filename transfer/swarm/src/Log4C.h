@@ -33,22 +33,32 @@ public:
     static constexpr long kMaxFileSize = 10485760;
     static constexpr int kWritePeriodMs = 2000;
     static constexpr std::size_t kMaxQueuedLines = 100000;
+    // How long the engine's release waits for the writer's last pass.
+    static constexpr int kReleaseWaitMs = 3000;
+
+    // The engine's release of `log`: its writer is stopped and awaited for at most kReleaseWaitMs, then
+    // the log is freed. A writer still in its pass by then (a log file that takes no lines: a full
+    // pipe, a hung share) is left to it, and the writer frees the log when the pass ends.
+    static void Retire(CLog4C* log);
 
 private:
     void WriterThread();
     std::list<std::string> TakeLines();
 
     bool m_stop = false;
+    bool m_writerEnded = false;  // the writer has made its last pass (under m_wakeMutex)
+    bool m_freeAtEnd = false;    // Retire gave up waiting: the writer frees the log (under m_wakeMutex)
     CString m_path;
     std::list<std::string> m_lines;
     CSLock m_lock;
     std::mutex m_wakeMutex;
     std::condition_variable m_wake;
+    std::condition_variable m_ended;
     std::thread m_writer;
 };
 
 CLog4C* GetLog4C();
-// Engine release: writes what is queued and ends the writer; a later use makes a new log.
+// Engine release: writes what is queued and ends the writer (CLog4C::Retire); a later use makes a new log.
 void ReleaseLog4C();
 
 template <typename... Args>

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <future>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -125,4 +129,43 @@ TEST(Log4CTest, TheReleaseWritesWhatIsStillQueued)
         log.Write(L"[INFO]: the last line");
     }
     EXPECT_NE(ReadAll(path).find("[INFO]: the last line\r\n"), std::string::npos);
+}
+
+// The release waits for the writer's last pass only so long: a log file that takes no lines (here a
+// pipe nobody reads, which blocks the pass once it is full) leaves the writer behind, and the release
+// goes on. Once the pipe is read the writer ends its pass, closes the file and frees the log.
+TEST(Log4CTest, TheReleaseDoesNotWaitForAWriterThatCannotWrite)
+{
+    TempDir dir;
+    const std::string path = dir.Sub("log4cp2sp.log");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    auto* log = new CLog4C(dir.WSub("log4cp2sp.log"));
+    const CString filler(L'x', 200);
+    constexpr int kLines = 1000;  // some 230 KB: more than a pipe holds
+    for (int i = 0; i < kLines; ++i) log->WriteF(L"[INFO]: %d %s", i, filler);
+    log->Write(L"[INFO]: the last line");
+    auto released = std::async(std::launch::async, [log] { CLog4C::Retire(log); });
+    const bool returned = released.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "the release waited for the blocked writer";
+
+    // Read the pipe until the last line has come and the writer has closed the pipe after it (the lines
+    // may come in two passes, the first begun while they were queued), within a bound.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    const std::string last = "[INFO]: the last line\r\n";
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (bool end = false; !end && std::chrono::steady_clock::now() < deadline;) {
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, 100);
+        char buffer[65536];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) text.append(buffer, static_cast<size_t>(n));
+        end = n == 0 && text.find(last) != std::string::npos;
+        // Between the two passes no one holds the pipe open to write: it reads as ended at once.
+        if (n == 0 && !end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::close(fd);
+    released.wait();
+    EXPECT_NE(text.find(last), std::string::npos);
 }

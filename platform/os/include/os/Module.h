@@ -36,6 +36,10 @@ KVX_API ModuleHandle LoadModule(const CString& libraryName, Binding binding = Bi
 KVX_API ModuleHandle LoadedModule(const char* fileName);
 KVX_API void* FindSymbol(ModuleHandle module, const char* name);
 KVX_API void FreeModule(ModuleHandle module);
+// The loaded library that holds `address` (a function or object of it) stays loaded for the rest of the
+// process, whoever frees it later: for a library that leaves a thread of its own running past its release.
+// False when no loaded library holds the address.
+KVX_API bool KeepLoaded(const void* address);
 KVX_API CString LastModuleError();
 
 }  // namespace os

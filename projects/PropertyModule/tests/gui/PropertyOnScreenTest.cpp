@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 
 #include "PropertyFakes.h"
 #include "TestKit/ScreenTestEnv.h"
@@ -73,5 +74,29 @@ TEST(PropertyOnScreen, ALongNatureNameGrowsTheDialog)
     EXPECT_TRUE(SaveScreenArea(dlg.GetWindowRect(),
                                CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../PropertyModuleLongName.png"));
     dlg.EndDialog(IDCANCEL);
+    PumpEvents();
+}
+
+// The dialog has no button of its own to close it (its OK button is hidden): Esc, pressed while the grid
+// has the focus after a click on a nature's name, closes it as a cancel and deletes nothing.
+TEST(PropertyOnScreen, EscapeClosesTheDialog)
+{
+    PropertyWorld w;
+    PropertyFakes fakes(w);
+    std::vector<StPropertyEntry> entries;
+    ASSERT_TRUE(CollectPropertyEntries(42, L"土建预算", entries));
+    CPropertyModuleDlg dlg(42, entries);
+    dlg.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpUntilShown(dlg));
+    Settle();
+    CPropertyGridCtrl& grid = dlg.Grid();
+    ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetItemRect(0, 0))));
+    Settle();
+    wxUIActionSimulator keys;
+    ASSERT_TRUE(keys.Char(WXK_ESCAPE));
+    EXPECT_TRUE(PumpWhile([&] { return dlg.IsEnded(); }));
+    EXPECT_EQ(dlg.GetEndCode(), IDCANCEL);
+    EXPECT_TRUE(w.deletions.empty());
+    if (!dlg.IsEnded()) dlg.EndDialog(IDCANCEL);
     PumpEvents();
 }
