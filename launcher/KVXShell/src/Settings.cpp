@@ -1,9 +1,10 @@
 #include "KVXShell/Settings.h"
 
 #include <algorithm>
-#include <cwchar>
 
+#include "CommonKit/SoapText.h"
 #include "os/Profile.h"
+#include "os/TextCodec.h"
 
 namespace kvxshell {
 
@@ -31,14 +32,12 @@ CString CShellSettings::Read(const wchar_t* key, const wchar_t* defaultValue) co
     return os::GetPrivateProfileString(L"shell", key, defaultValue, m_file);
 }
 
-int CShellSettings::ProductId() const
-{
-    return static_cast<int>(std::wcstol(Read(L"productid", L"0").c_str(), nullptr, 10));
-}
+// Both numbers read as a 32-bit atoi reads them: the leading decimal number, clamped to 32 bits.
+int CShellSettings::ProductId() const { return TKVX_TOOLBOX::LeadingInt(os::text::ToUtf8(Read(L"productid", L"0"))); }
 
 uint32_t CShellSettings::TipColor() const
 {
-    return static_cast<uint32_t>(std::wcstol(Read(L"tipcolor", L"12904582").c_str(), nullptr, 10));
+    return static_cast<uint32_t>(TKVX_TOOLBOX::LeadingInt(os::text::ToUtf8(Read(L"tipcolor", L"12904582"))));
 }
 
 bool CShellSettings::AddressEditable() const { return Read(L"addreditflag", L"").CompareNoCase(L"false") != 0; }

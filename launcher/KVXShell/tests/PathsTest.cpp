@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -150,6 +151,25 @@ TEST_F(ShellPathsTest, SettingsDefaultsAndNumbers)
     EXPECT_EQ(settings.TipColor(), 0u);
     EXPECT_EQ(settings.ProductId(), 12);
     EXPECT_FALSE(settings.AddressEditable());
+
+    // Numbers beyond 32 bits stop at the nearest 32-bit bound, as a 32-bit atoi gives them;
+    // a negative colour is its 32-bit pattern.
+    const struct {
+        const wchar_t* text;
+        int productId;
+        uint32_t tipColor;
+    } numbers[] = {
+        {L"99999999999", INT_MAX, 0x7FFFFFFFu},
+        {L"-99999999999", INT_MIN, 0x80000000u},
+        {L"4294967296", INT_MAX, 0x7FFFFFFFu},
+        {L" -1", -1, 0xFFFFFFFFu},
+    };
+    for (const auto& n : numbers) {
+        os::WritePrivateProfileString(L"shell", L"productid", n.text, file);
+        os::WritePrivateProfileString(L"shell", L"tipcolor", n.text, file);
+        EXPECT_EQ(settings.ProductId(), n.productId) << os::text::ToUtf8(n.text);
+        EXPECT_EQ(settings.TipColor(), n.tipColor) << os::text::ToUtf8(n.text);
+    }
 }
 
 TEST_F(ShellPathsTest, DirTreesNeverFollowLinks)
