@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ItemVault::ICommonVisitor* visitor = GetCommonVisitor();
     if (visitor) ItemVault::ReadWholeLibrary(*visitor, os::text::FromUtf8(path));
     FreeCommonVisitor(visitor);
-    ::unlink(path.c_str());
+    // A file that says it keeps a write-ahead log leaves its log and index beside it.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((path + suffix).c_str());
     return 0;
 }
