@@ -70,7 +70,10 @@ void ParseHead(const std::string& text, StHttpResponseHead& head)
     std::string line;
     std::getline(in, line);
     std::istringstream first(line);
-    first >> head.version >> head.status;
+    first >> head.version;
+    // A status line without its number leaves the status at -1: the stream would write 0.
+    if (int status = 0; first >> status) head.status = status;
+    first.clear();
     std::getline(first, head.reason);
     if (!head.reason.empty() && head.reason[0] == ' ') head.reason.erase(0, 1);
     if (!head.reason.empty() && head.reason.back() == '\r') head.reason.pop_back();

@@ -240,6 +240,8 @@ TEST(RawExchange, AnswersBoundedAndPartial)
         {"whole", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nLocation: http://a/b\r\n\r\nhello", true, 200, "hello"},
         {"partial", "HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nhello", false, 200, "hello"},
         {"no length", "HTTP/1.1 200 OK\r\n\r\nhello", true, 200, "hello"},
+        // No number where the status stands: the status stays -1, as without an answer.
+        {"no status number", "HTTP/1.1 OK\r\nContent-Length: 2\r\n\r\nhi", true, -1, "hi"},
         {"head over 64 KiB", "HTTP/1.1 200 OK\r\nX-Big: " + std::string(70000, 'x') + "\r\n\r\n", false, -1, ""},
         {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", false, -1, ""},
         {"body over 16 MiB", "HTTP/1.1 200 OK\r\nContent-Length: 20000000\r\n\r\nx", false, -1, ""},
