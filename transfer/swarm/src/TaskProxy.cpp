@@ -1,7 +1,9 @@
 #include "TaskProxy.h"
 
 #include <algorithm>
+#include <future>
 #include <limits>
+#include <memory>
 
 #include "Digest.h"
 #include "Log4C.h"
@@ -72,13 +74,21 @@ int CTaskProxy::Start()
     if (!m_core) return 0;
     if (m_startThread.joinable()) return 1;
     P2SPTaskCore* core = m_core.get();
+    // The line names the start thread, which tells its id before it runs the core's start.
+    auto started = std::make_shared<std::promise<unsigned>>();
+    std::future<unsigned> startTag = started->get_future();
     int error = 0;
-    m_startThread = TryStartThread([core] { core->Start(); }, error);
+    m_startThread = TryStartThread(
+        [core, started] {
+            started->set_value(CurrentThreadTag());
+            core->Start();
+        },
+        error);
     if (!m_startThread.joinable()) {
         P2SPLog(L"[ERROR]: Create thread for p2sp task start failed! Error code:%d.", error);
         return 0;
     }
-    P2SPLog(L"[INFO]: Thread-0x%x for p2sp task start is startup! Task ID: %s", CurrentThreadTag(), m_info.strTaskID);
+    P2SPLog(L"[INFO]: Thread-0x%x for p2sp task start is startup! Task ID: %s", startTag.get(), m_info.strTaskID);
     return 1;
 }
 
