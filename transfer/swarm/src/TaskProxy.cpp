@@ -1,9 +1,7 @@
 #include "TaskProxy.h"
 
 #include <algorithm>
-#include <future>
 #include <limits>
-#include <memory>
 
 #include "Digest.h"
 #include "Log4C.h"
@@ -74,13 +72,12 @@ int CTaskProxy::Start()
     if (!m_core) return 0;
     if (m_startThread.joinable()) return 1;
     P2SPTaskCore* core = m_core.get();
-    // The line names the start thread, which tells its id before it runs the core's start.
-    auto started = std::make_shared<std::promise<unsigned>>();
-    std::future<unsigned> startTag = started->get_future();
+    // The start thread names itself, as every thread of the engine does, before it runs the core's start.
+    const CString taskId = m_info.strTaskID;
     int error = 0;
     m_startThread = TryStartThread(
-        [core, started] {
-            started->set_value(CurrentThreadTag());
+        [core, taskId] {
+            P2SPLog(L"[INFO]: Thread-0x%x for p2sp task start is startup! Task ID: %s", CurrentThreadTag(), taskId);
             core->Start();
         },
         error);
@@ -88,7 +85,6 @@ int CTaskProxy::Start()
         P2SPLog(L"[ERROR]: Create thread for p2sp task start failed! Error code:%d.", error);
         return 0;
     }
-    P2SPLog(L"[INFO]: Thread-0x%x for p2sp task start is startup! Task ID: %s", startTag.get(), m_info.strTaskID);
     return 1;
 }
 
