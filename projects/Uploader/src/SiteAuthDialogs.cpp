@@ -199,7 +199,6 @@ bool CUploadAuthDlg::OnInitDialog()
     m_grid->Attach(1, this);
     m_grid->EnableHeader(true, 0);
     m_grid->SetWholeRowSel(true);
-    m_grid->SetEditFirstClick(false);
     m_grid->DeleteAllColumns();
     m_grid->InsertColumn(0, L"用户名", 80);
     m_grid->InsertColumn(1, L"", 45);

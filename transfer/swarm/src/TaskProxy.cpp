@@ -72,13 +72,19 @@ int CTaskProxy::Start()
     if (!m_core) return 0;
     if (m_startThread.joinable()) return 1;
     P2SPTaskCore* core = m_core.get();
+    // The start thread names itself, as every thread of the engine does, before it runs the core's start.
+    const CString taskId = m_info.strTaskID;
     int error = 0;
-    m_startThread = TryStartThread([core] { core->Start(); }, error);
+    m_startThread = TryStartThread(
+        [core, taskId] {
+            P2SPLog(L"[INFO]: Thread-0x%x for p2sp task start is startup! Task ID: %s", CurrentThreadTag(), taskId);
+            core->Start();
+        },
+        error);
     if (!m_startThread.joinable()) {
         P2SPLog(L"[ERROR]: Create thread for p2sp task start failed! Error code:%d.", error);
         return 0;
     }
-    P2SPLog(L"[INFO]: Thread-0x%x for p2sp task start is startup! Task ID: %s", CurrentThreadTag(), m_info.strTaskID);
     return 1;
 }
 

@@ -216,6 +216,10 @@ TEST_F(DownloadScenarioTest, BigFileFromTwoMirrorsArrivesWhole)
     EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FINISHED);
     // The second Start made no start thread of its own.
     EXPECT_EQ(EngineLogTail::Count(log.Added(), "for p2sp task start is startup! Task ID: big1\r\n"), 1);
+    // The line names the start thread, not the caller's.
+    const std::string caller =
+        os::text::ToUtf8(CString::Formatted(L"Thread-0x%x for p2sp task start", CurrentThreadTag()));
+    EXPECT_EQ(EngineLogTail::Count(log.Added(), caller), 0);
     // A notice set on a task that has ended is told at once.
     EXPECT_EQ(WaitForTask(task, std::chrono::seconds(0)), P2SP_DL::P2SP_STATE_FINISHED);
 }

@@ -158,5 +158,9 @@ TEST(DbLinkFactories, ObjectsAndTheirLifetimes)
     EXPECT_EQ(without->ConnectText(), L"DSN=dsn");
     ReleaseODBCConnInterface(with);
     ReleaseODBCConnInterface(without);
+    // Each release lets a null pointer be.
+    ReleaseADOConnInterface(nullptr);
+    ReleaseODBCConnInterface(nullptr);
+    ReleaseDateCalInterface(nullptr);
     ReleaseRegistryInterface(nullptr);
 }

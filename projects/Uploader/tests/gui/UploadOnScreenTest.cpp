@@ -212,6 +212,19 @@ TEST_F(UploadOnScreen, TheUsersHeaderUnticksAllButTheFixedUser)
     ASSERT_EQ(grid.GetRowCount(), 4);
     EXPECT_EQ(grid.GetHeaderImage(1), 2);
     EXPECT_TRUE(auth.SaveScreenshot(Shot(L"UploadAuthUsers.png")));
+    // The fixed user's box is not the user's to change; another user's follows a click, and the header
+    // image follows the box.
+    ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetItemRect(0, 1))));
+    TestKit::Settle();
+    EXPECT_TRUE(grid.GetRow(0)->GetItem(1)->GetValue().GetBool());
+    EXPECT_EQ(grid.GetHeaderImage(1), 2);
+    ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetItemRect(1, 1))));
+    PumpWhile([&] { return grid.GetHeaderImage(1) == 1; });
+    EXPECT_FALSE(grid.GetRow(1)->GetItem(1)->GetValue().GetBool());
+    EXPECT_EQ(grid.GetHeaderImage(1), 1);
+    ASSERT_TRUE(SimulateClick(grid, TestKit::Beside(Centre(grid.GetItemRect(1, 1)))));
+    PumpWhile([&] { return grid.GetHeaderImage(1) == 2; });
+    ASSERT_TRUE(grid.GetRow(1)->GetItem(1)->GetValue().GetBool());
     const Point header = Centre(grid.GetHeaderItemRect(1));
     ASSERT_TRUE(SimulateClick(grid, header));
     PumpWhile([&] { return grid.GetHeaderImage(1) == 1; });
