@@ -467,10 +467,12 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> scales = {"1", "3", "10"}, kinds;
     int rounds = 3;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--scale") == 0) scales = SplitList(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--kind") == 0) kinds = SplitList(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--rounds") == 0 && std::atoi(argv[i + 1]) > 0) rounds = std::atoi(argv[i + 1]);
+    // Options come in pairs; a lone one (a "--help") is refused as an unknown one is.
+    for (int i = 1; i < argc; i += 2) {
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (value && std::strcmp(argv[i], "--scale") == 0) scales = SplitList(value);
+        else if (value && std::strcmp(argv[i], "--kind") == 0) kinds = SplitList(value);
+        else if (value && std::strcmp(argv[i], "--rounds") == 0 && std::atoi(value) > 0) rounds = std::atoi(value);
         else
             return std::fprintf(stderr, "usage: ChainBench [--scale 1,3,10] [--kind tj,az,gj,revit] [--rounds 3]\n"), 2;
     }
