@@ -4,6 +4,7 @@
 // and redirects.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,15 @@ TEST_F(SoapMessages, ADownloadRecordWithoutSizeAndKindReadsZeroAndFalse)
     EXPECT_EQ(response.return_->downloadInfo->fileSize, 0);
     EXPECT_FALSE(response.return_->downloadInfo->incremental);
     EXPECT_EQ(Text(response.return_->downloadInfo->blockInfo), "b");
+
+    // Written back, the record carries both, as zero and false.
+    std::ostringstream written;
+    update.soap->os = &written;
+    EXPECT_EQ(soap_write_CUpdate__upgradeDownloadInfo(update.soap, response.return_->downloadInfo), SOAP_OK);
+    update.soap->os = nullptr;
+    EXPECT_NE(written.str().find("<blockInfo>b</blockInfo><fileSize>0</fileSize><incremental>false</incremental>"),
+              std::string::npos)
+        << written.str();
 }
 
 TEST_F(SoapMessages, FaultsRedirectsAndASecondCall)

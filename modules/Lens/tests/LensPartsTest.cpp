@@ -1,5 +1,6 @@
 // The item cache, the candidate grid and the selected-items controls on their own.
 #include "LensKit.h"
+#include "uikit/ItemPaint.h"
 
 using namespace lens;
 
@@ -103,6 +104,20 @@ TEST(ItemCache, CostKindsAndConsumptionItemsByKind)
         EXPECT_TRUE(items.empty());
         EXPECT_EQ(fake.calls["GetXHLItemList"], c.kinds.empty() ? 3 : 1);  // an empty answer is asked again
     }
+    // A failed fetch leaves the caller's list as it was, "全部" included; the next request asks again.
+    FakeLensData fake;
+    fake.consumption.push_back({L"1", L"C", L"N", L"", L"", L"t", L"材料"});
+    fake.fail = true;
+    CAnalysisItemCache cache(fake.Sources());
+    XHLEntry held;
+    std::vector<XHLEntry*> items{&held};
+    cache.GetZJConsumItems(L"全部", items);
+    EXPECT_EQ(items, std::vector<XHLEntry*>{&held});
+    fake.fail = false;
+    cache.GetZJConsumItems(L"全部", items);
+    EXPECT_EQ(items.size(), 1u);
+    EXPECT_NE(items.front(), &held);
+    EXPECT_EQ(fake.calls["GetXHLItemList"], 2);
 }
 
 TEST(ItemCache, CostNormItemsOfTheOtherChapterComeLastAndCodesInDigitOrder)
@@ -176,6 +191,27 @@ TEST(LensGrid, SearchKeepsCodeOrNameMatchesInTheirCaseAndARepeatOnce)
         grid.FillRows(c.text, 0, 0);
         EXPECT_EQ(Column(grid, 1), c.codes) << os::text::ToUtf8(c.text);
     }
+}
+
+// A summary's cell: the grade's glyph centred in its box (as wide as the cell is high, and 4), which
+// stands half the cell's width less 16 in from the left, the diameter from the box's right edge.
+TEST(LensGrid, TheGradeGlyphStandsCentredInItsBoxBeforeTheDiameter)
+{
+    CSteelGradeDiaItem item(uikit::GridValue(CString(L"2-25")));
+    uikit::RecordingPainter painter(uikit::Rect{}, 0, 0, uikit::PlainTextWidth);
+    item.OnDrawValue(painter, uikit::Rect{10, 0, 110, 20});
+    const uikit::PaintOp* glyph = nullptr;
+    const uikit::PaintOp* diameter = nullptr;
+    for (const uikit::PaintOp& op : painter.GetOps()) {
+        if (op.kind == uikit::PaintOp::Image) glyph = &op;
+        if (op.kind == uikit::PaintOp::Text) diameter = &op;
+    }
+    ASSERT_TRUE(glyph && diameter);
+    // The box from 10 + (50 - 16) = 44 to 44 + 20 + 4 = 68: the 16-pixel glyph 4 in and 2 down.
+    EXPECT_EQ(glyph->rect.left, 48);
+    EXPECT_EQ(glyph->rect.top, 2);
+    EXPECT_EQ(diameter->rect.left, 68);
+    EXPECT_EQ(diameter->text, L"25");
 }
 
 TEST(LensGrid, JointNumberingRebarOrderAndMarks)

@@ -95,6 +95,8 @@ struct RecordingAnalyzer : TavrelKVX_DA::IAnalyzer {
     std::vector<CString> keys;
     int kind = -1;
     std::vector<StDimFilter> time;
+    // The conditions an input read before the dialog's own left in the list.
+    std::vector<StDimFilter> before;
     void SetAnalysisInfo(const std::vector<StSLProjAnalysisInfo>& given) override { infos = given; }
     int RunAnalysis(const std::vector<TavrelKVX_DA::IDAInput*>& inputs,
                     const std::vector<TavrelKVX_DA::IProjAreaInput*>&, int k,
@@ -102,7 +104,7 @@ struct RecordingAnalyzer : TavrelKVX_DA::IAnalyzer {
     {
         kind = k;
         keys = given;
-        time.clear();
+        time = before;
         for (TavrelKVX_DA::IDAInput* input : inputs)
             if (input) input->GetSelectedItems(time);
         std::unique_lock<std::mutex> hold(lock);
@@ -183,7 +185,10 @@ protected:
             return serviceUp;
         };
         s.historyFolders = [this] { return folders; };
-        s.analyzer = [this] { return &analyzer; };
+        s.analyzer = [this] {
+            ++analyzerFetches;
+            return &analyzer;
+        };
         s.findCostUnit = [](const CString& nodeId, ZjModelRefRecord& record) {
             if (nodeId != L"U1") return false;
             record.nDeptId = 3;
@@ -244,6 +249,7 @@ protected:
                                              NickName(L"YS", L"预算")};
     bool serviceUp = true;
     RecordingAnalyzer analyzer;
+    int analyzerFetches = 0;
     std::vector<CString> logTexts;
     std::vector<std::pair<int, int>> logPairs;
     std::vector<int> logIds;
@@ -562,13 +568,17 @@ TEST_F(ResourceModuleFixture, TheRunChecksItsConditionsAndLogsTheAnalysedModels)
                   // (Codes 2 to 9 add the worker's box, which a headless run cannot show while the
                   // dialog's modal run holds the kit.)
                   analyzer.answer = 10;
+                  // The dialog's time condition goes after what the inputs before it gave.
+                  analyzer.before = {StDimFilter{L"Area", L"=", {L"1"}}};
                   RunAndWait(dialog);
                   EXPECT_FALSE(dialog.IsEnded());
                   EXPECT_TRUE(dialog.RunButton().IsWindowEnabled());
-                  ASSERT_EQ(analyzer.time.size(), 1u);
-                  EXPECT_EQ(analyzer.time[0].name, L"TimePt");
-                  EXPECT_EQ(analyzer.time[0].mode, L"<>");
-                  EXPECT_EQ(analyzer.time[0].values, (std::vector<CString>{L"2016-03-02", L"2016-04-01"}));
+                  ASSERT_EQ(analyzer.time.size(), 2u);
+                  EXPECT_EQ(analyzer.time[0].name, L"Area");
+                  EXPECT_EQ(analyzer.time[1].name, L"TimePt");
+                  EXPECT_EQ(analyzer.time[1].mode, L"<>");
+                  EXPECT_EQ(analyzer.time[1].values, (std::vector<CString>{L"2016-03-02", L"2016-04-01"}));
+                  analyzer.before.clear();
 
                   dialog.SetAnalysisKind(13);
                   analyzer.answer = 0;
@@ -591,6 +601,8 @@ TEST_F(ResourceModuleFixture, TheRunChecksItsConditionsAndLogsTheAnalysedModels)
               1);
     EXPECT_TRUE(ended);
     EXPECT_EQ(report.shown, 1);
+    // Three runs, one fetch of the analyzer.
+    EXPECT_EQ(analyzerFetches, 1);
     EXPECT_EQ(analyzer.kind, 15);
     ASSERT_EQ(analyzer.infos.size(), 3u);
     EXPECT_EQ(analyzer.keys, (std::vector<CString>{L"CB", L"ZB"}));

@@ -1,20 +1,11 @@
 #include "DimsCommon/ModelFiles.h"
 #include "DimsSteps.h"
 #include "ProcessFrame.h"
-#include "Utilities/Tools.h"
 
 namespace CommonAZ {
 
-namespace {
-
-CString Absolute(const CString& relative)
-{
-    return relative.IsEmpty() ? CString() : KVX_TOOLS::GetAPathFromRPath(relative);
-}
-
-bool Exists(const CString& path) { return !path.IsEmpty() && KVX_TOOLS::SeekFile(path) != 0; }
-
-}  // namespace
+using DimsCommon::AbsolutePath;
+using DimsCommon::FileExists;
 
 bool CProcessFrame::UploadFile(const CString& path, int kind, CString& message)
 {
@@ -26,15 +17,15 @@ bool CProcessFrame::UploadFile(const CString& path, int kind, CString& message)
 // information ("comp.*" beside the public files, two pictures). False after the error is set.
 bool CProcessFrame::Upload3DFiles()
 {
-    const CString model = Absolute(m_data.ModelFilePath);
-    if (!Exists(model)) {
+    const CString model = AbsolutePath(m_data.ModelFilePath);
+    if (!FileExists(model)) {
         Notify(L"工程没有工程三维文件！");
         return true;
     }
     // The bill and norm step's reads go on beside this step; the step takes them at its turn.
     m_libraries.Start(CQDDEProcessTask::Plan(m_data.QDDEDim, m_projectId, m_projectMd5));
     const DimsCommon::ModelFileTools& tools = Tools().model;
-    const CString section = Absolute(m_data.RegionFilePath);
+    const CString section = AbsolutePath(m_data.RegionFilePath);
     // The conversion reads the two files the first uploads send, the snapshot the converted ones: they
     // run one after the other beside the uploads, and each answers at its place in the step.
     std::optional<DimsCommon::SnapshotBeside> snapshot;
@@ -42,7 +33,7 @@ bool CProcessFrame::Upload3DFiles()
                                       DimsCommon::SnapshotAfter(snapshot, tools.snapshot, m_enterpriseId, m_projectId));
     CString message;
     Notify(L"[正在]上传工程三维文件");
-    if (!Exists(model)) {
+    if (!FileExists(model)) {
         WriteLog(L"此工程没有三维文件");
     } else if (!UploadFile(model, DimsCommon::kOldModel, message)) {
         SetError(kModelError, L"上传工程三维文件失败！");
@@ -50,7 +41,7 @@ bool CProcessFrame::Upload3DFiles()
     }
     Notify(L"[结束]上传工程三维文件");
     Notify(L"[正在]上传施工段三维文件");
-    if (Exists(section) && !UploadFile(section, DimsCommon::kSectionModel, message)) {
+    if (FileExists(section) && !UploadFile(section, DimsCommon::kSectionModel, message)) {
         SetError(kModelError, L"上传施工段三维文件失败！");
         return false;
     }
@@ -76,9 +67,7 @@ bool CProcessFrame::Upload3DFiles()
         return false;
     }
     // PrepAZ writes the folder with its closing separator; one is added when it comes without.
-    CString folder = Absolute(m_data.UploadDir);
-    if (!folder.IsEmpty() && folder.Right(1) != L"/") folder += L"/";
-    DimsCommon::CopySummaries(appOut, folder);
+    DimsCommon::CopySummaries(appOut, DimsCommon::FolderPath(m_data.UploadDir));
 
     message.Empty();
     if (!UploadFile(appOut.strSmallPicture, DimsCommon::kSmallPicture, message) ||

@@ -175,6 +175,18 @@ TEST_F(CommonAZFrame, WithoutA3DFileOnlyItsLine)
     EXPECT_TRUE(script_.uploaded.empty());
 }
 
+// The application-information folder named without its closing separator still receives the summaries
+// (inside it, not beside it).
+TEST_F(CommonAZFrame, AnInformationFolderWithoutItsSeparatorReceivesTheSummaries)
+{
+    data_.UploadDir = data_.UploadDir.Left(data_.UploadDir.GetLength() - 1);
+    const FrameRun run = Dispatch(Input());
+    EXPECT_EQ(run.ret.nRet, PROCESS_R_SUCCESS);
+    EXPECT_TRUE(std::filesystem::exists(uploadDir_ + "comp.region"));
+    EXPECT_TRUE(std::filesystem::exists(uploadDir_ + "comp.componentdetail"));
+    EXPECT_FALSE(std::filesystem::exists(uploadDir_.substr(0, uploadDir_.size() - 1) + "comp.region"));
+}
+
 // A section file that is missing, or not named at all: only the project's file goes up before the
 // conversion, which gets the named path or none.
 TEST_F(CommonAZFrame, AMissingSectionFileIsStillHandedToTheConversion)

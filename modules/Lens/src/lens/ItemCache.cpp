@@ -220,7 +220,8 @@ void CAnalysisItemCache::GetCostKinds(std::vector<CString>& kinds)
 
 void CAnalysisItemCache::GetZJConsumItems(const CString& kind, std::vector<XHLEntry*>& items)
 {
-    FetchConsumItems();
+    // A failed fetch leaves the caller's list as it was.
+    if (!FetchConsumItems()) return;
     if (kind == L"全部") {
         items = m_consum;
         return;

@@ -44,9 +44,11 @@ void CSteelGradeDiaItem::OnDrawValue(uikit::ItemPainter& painter, uikit::Rect re
     SplitGradeText(GetValue().GetText(), grade, diameter);
     const int half = rect.Width() / 2;
     const int x = half >= 16 ? rect.left + (half - 16) : rect.left;
+    // The glyph centred in its box (x, top, x + height + 4, bottom); the diameter right of the box.
     const int glyphRight = x + rect.Height() + 4;
     if (const uikit::Picture* glyph = GlyphStrip().Get(GlyphIndex(grade)))
-        painter.DrawPicture(*glyph, uikit::Point{x, rect.top + (rect.Height() - glyph->height) / 2});
+        painter.DrawPicture(*glyph, uikit::Point{x + std::max(0, (glyphRight - x - glyph->width) / 2),
+                                                 rect.top + std::max(0, (rect.Height() - glyph->height) / 2)});
     painter.DrawText(uikit::Rect{glyphRight, rect.top, rect.right, rect.bottom}, diameter, painter.GetTextColour(),
                      false);
 }

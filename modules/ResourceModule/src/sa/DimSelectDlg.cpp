@@ -229,7 +229,11 @@ void CDimSelectDlg::JoinWorker()
     if (m_worker.joinable()) m_worker.join();
 }
 
-void CDimSelectDlg::GetSelectedItems(std::vector<StDimFilter>& filters) { filters = m_selection.TimeFilters(); }
+void CDimSelectDlg::GetSelectedItems(std::vector<StDimFilter>& filters)
+{
+    // Appended: the analyzer gathers the conditions of all its inputs in one list.
+    for (StDimFilter& filter : m_selection.TimeFilters()) filters.push_back(std::move(filter));
+}
 
 namespace {
 
@@ -262,7 +266,9 @@ void CDimSelectDlg::OnRun()
         if (TavrelKVX_DA::IProjAreaInput* area = m_tree->GetProjAreaInput()) m_areas.push_back(area);
     }
     m_inputs.push_back(this);
-    TavrelKVX_DA::IAnalyzer* analyzer = m_selection.Sources().analyzer ? m_selection.Sources().analyzer() : nullptr;
+    // Fetched at the first start and kept for the dialog's later runs.
+    if (!m_analyzer && m_selection.Sources().analyzer) m_analyzer = m_selection.Sources().analyzer();
+    TavrelKVX_DA::IAnalyzer* const analyzer = m_analyzer;
     if (!analyzer) return;
 
     // The worker reads this snapshot only, so the controls may change while it runs.

@@ -70,7 +70,7 @@ public:
 
     void FillDisciplines();
     void FillDataTypes();
-    // The time condition of the run under way ("TimePt" "<>" start, end), from its snapshot.
+    // Appends the time condition of the run under way ("TimePt" "<>" start, end), from its snapshot.
     void GetSelectedItems(std::vector<StDimFilter>& filters) override;
     // The kind the object library reported last.
     void SetAnalysisKind(int kind) { m_analysisKind = kind; }
@@ -101,6 +101,8 @@ private:
     std::vector<TavrelKVX_DA::IDAInput*> m_inputs;
     std::vector<TavrelKVX_DA::IProjAreaInput*> m_areas;
     TavrelKVX_DA::IDAInput* m_lensInput = nullptr;
+    // The analyzer, fetched at the first start (owned by its library).
+    TavrelKVX_DA::IAnalyzer* m_analyzer = nullptr;
     int m_analysisKind = 0;
     IProjTree* m_tree = nullptr;
     IReportShow* m_report = nullptr;
