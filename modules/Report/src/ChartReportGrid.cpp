@@ -141,8 +141,8 @@ void CChartReportGridCtrl::AddProjectColumns()
     }
 }
 
-// A perInfo row: its title and the chapter's values under their projects' columns; with a total, the
-// placed values summed.
+// A perInfo row: its title and the chapter's values under their projects' columns, a project being
+// processed left empty; with a total, the placed values summed, those of a project being processed too.
 void CChartReportGridCtrl::FillChapterRow(uikit::GridRow& row, const TavrelKVX_DA::ChartItem& info, double* total)
 {
     SetCell(row, 0, RowTitle(CString(info.title)));
@@ -153,7 +153,7 @@ void CChartReportGridCtrl::FillChapterRow(uikit::GridRow& row, const TavrelKVX_D
         auto column = m_columnOf.find(value.mark);
         if (column == m_columnOf.end()) continue;
         if (total) AddRounded(*total, value.value);
-        SetCell(row, column->second, value.updating && !total ? CString() : FormatCell(value.value));
+        SetCell(row, column->second, value.updating ? CString() : FormatCell(value.value));
     }
 }
 

@@ -127,6 +127,8 @@ TEST_F(ChartGrid, TheComparisonLeavesTheProcessingProjectEmptyAndMarksItsHeader)
     for (const uikit::PaintOp& op : grid.PaintHeaderItem(1)) EXPECT_NE(op.text, CQVOwnerDrawGrid::kProcessingMark);
 }
 
+// The processing project's value shows in the total row only; its chapter cells stay empty as in the
+// comparison, yet their values count in the row totals.
 TEST_F(ChartGrid, TheSummaryShowsTheProcessingProjectAndSumsInAHiddenColumn)
 {
     Build(1);
@@ -135,7 +137,8 @@ TEST_F(ChartGrid, TheSummaryShowsTheProcessingProjectAndSumsInAHiddenColumn)
     EXPECT_FALSE(grid.GetColumnVisible(3));
     EXPECT_EQ(Cell(grid, 0, 2), L"500.00");
     EXPECT_EQ(Cell(grid, 0, 3), L"1500.00");
-    EXPECT_EQ(Cell(grid, 1, 2), L"300.00");
+    EXPECT_EQ(Cell(grid, 1, 1), L"600.13");
+    EXPECT_EQ(Cell(grid, 1, 2), L"");
     EXPECT_EQ(Cell(grid, 1, 3), L"900.13");
     EXPECT_EQ(Cell(grid, 2, 3), L"");
 }

@@ -1154,6 +1154,40 @@ TEST_F(Sessions, FromTheWireOnlyPacketsSealedWithTheKeyReachTheManager)
     EXPECT_EQ(scheduler_.Events().size(), 2u);
 }
 
+// An envelope that opens around no readable archive is no packet: the line of the unreadable archive,
+// nothing for the manager, the record freed; the archive's own error goes to the standard output as
+// its code and its text, and an empty archive has none.
+TEST_F(Sessions, ASealedEnvelopeAroundNoArchiveIsNoPacket)
+{
+    nodes_->SetOwner("127.0.0.9", 1, 2);
+    const auto seal = MakeSeal();
+    const std::string unreadable = "22 serialization::archive 9 0 0 x";
+    TextArchive::ArchiveError error;
+    CTCPPacket ignored;
+    ASSERT_FALSE(TextArchive::LoadFromText(unreadable, ignored, &error));
+    const struct {
+        const char* name;
+        std::string body;
+        std::string printed;
+    } cases[] = {
+        {"empty", "", ""},
+        {"unreadable", unreadable, std::to_string(error.code) + "\n" + error.message + "\n"},
+    };
+    std::size_t lines = 0;
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        const bool delivered = Deliver("127.0.0.9", seal->SealPacket(c.body));
+        ++lines;
+        const bool logged = WaitForTexts(Srv(), std::vector<std::string>(lines, "[Error]--反序列化通信对象!"));
+        const std::string printed = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(delivered) << c.name;
+        ASSERT_TRUE(logged) << c.name;
+        EXPECT_EQ(printed, c.printed) << c.name;
+    }
+    EXPECT_TRUE(scheduler_.Events().empty());
+    EXPECT_TRUE(Eventually([&] { return tcp_->SessionsInUse() == 0; }));
+}
+
 // Without the cluster key (or with one too short) the sessions refuse to send and take nothing, and
 // a FIND goes nowhere.
 TEST_F(Cluster, WithoutAClusterKeyNothingIsSentOrTaken)

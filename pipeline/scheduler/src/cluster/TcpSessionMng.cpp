@@ -394,8 +394,8 @@ bool CTCPSessionMng::Serialize(const CTCPPacket& packet, std::string& text)
 bool CTCPSessionMng::Deserialize(const std::string& text, CTCPPacket& packet)
 {
     if (text.empty()) return false;
-    TextArchive::ArchiveError error;
-    return TextArchive::LoadFromText(text, packet, &error);
+    // An archive error goes to the standard output as its code and text.
+    return TextArchive::LoadFromText(text, packet);
 }
 
 bool CTCPSessionMng::SealPacket(const CTCPPacket& packet, std::string& bytes) const
