@@ -334,7 +334,9 @@ TEST_F(ResultFeedTest, AnEditedResultTakesItsTextsOver)
         EXPECT_EQ(*code, L"e4");
         EXPECT_EQ(*name, L"e5");
         EXPECT_EQ(*unit, L"e1");
-        if (c.kind == 1) EXPECT_EQ(r.m_strQdNumber, L"e4");
+        if (c.kind == 1) {
+            EXPECT_EQ(r.m_strQdNumber, L"e4");
+        }
     }
 }
 
