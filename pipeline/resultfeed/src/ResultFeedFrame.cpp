@@ -185,20 +185,22 @@ void CResultFeedTJFrame_V2::FillResultRecord(const CalResultSet& set, const CalR
     }
     if (std::any_of(result.UserEditResult.begin(), result.UserEditResult.end(),
                     [](const CString& t) { return !t.empty(); })) {
+        // The ten texts are indexed from 0: [2] the edited quantity, [8] the united formula, [5] the
+        // item name ([6], the grade, and [9], the split formula, are not taken over here).
         const auto& t = result.UserEditResult;
-        record.m_strQuantity = t[3];
-        record.m_strFormula = t[9];
-        record.m_strAttrName = t[1];
-        record.m_strAxisPosition = t[4];
-        record.m_strQualityFloor = t[8];
+        record.m_strQuantity = t[2];
+        record.m_strFormula = t[8];
+        record.m_strAttrName = t[0];
+        record.m_strAxisPosition = t[3];
+        record.m_strQualityFloor = t[7];
         if (record.m_nItemKind == 1) {
-            record.m_strQdNumber = record.m_strQdCode = t[5];
-            record.m_strQdName = t[6];
-            record.m_strQdUnit = t[2];
+            record.m_strQdNumber = record.m_strQdCode = t[4];
+            record.m_strQdName = t[5];
+            record.m_strQdUnit = t[1];
         } else {
-            record.m_strDeCode = t[5];
-            record.m_strDeName = t[6];
-            record.m_strDeUnit = t[2];
+            record.m_strDeCode = t[4];
+            record.m_strDeName = t[5];
+            record.m_strDeUnit = t[1];
         }
     }
     for (const auto& rel : comp.RelativeItems) {

@@ -297,6 +297,49 @@ TEST_F(ResultFeedTest, AStripsGradeIsItsFirstPair)
     }
 }
 
+// A result the user edited takes its ten texts (indexed from 0) over: [0] the attribute name, [1] the
+// unit, [3] the axis position, [4] the code (and a bill's number), [5] the name, [7] the quality floor;
+// quantity and formula are the strategy's, from [2] and [8].
+TEST_F(ResultFeedTest, AnEditedResultTakesItsTextsOver)
+{
+    const struct {
+        int mode;
+        bool isQD;
+        int kind;
+    } cases[] = {{1, true, 1}, {1, false, 3}, {2, false, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " kind " << c.kind);
+        MakeDatabase([&c] {
+            CalResultSet set = OneResult();
+            set.Results[0]->IsQD = c.isQD;
+            auto& texts = set.Results[0]->UserEditResult;
+            for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = CString::Formatted(L"e%d", static_cast<int>(i));
+            texts[2] = L"12.5";
+            return set;
+        });
+        observer_.mode = c.mode;
+        observer_.records.clear();
+        EXPECT_EQ(feed_->TransFloorResults(L"1F"), 0);
+        ASSERT_EQ(observer_.records.size(), 1u);
+        const StResultRecord& r = *observer_.records[0];
+        EXPECT_EQ(r.m_nItemKind, c.kind);
+        EXPECT_EQ(r.m_strQuantity, L"12.500000");
+        EXPECT_EQ(r.m_strFormula, L"e8");
+        EXPECT_EQ(r.m_strAttrName, L"e0");
+        EXPECT_EQ(r.m_strAxisPosition, L"e3");
+        EXPECT_EQ(r.m_strQualityFloor, L"e7");
+        const CString* code = c.kind == 1 ? &r.m_strQdCode : &r.m_strDeCode;
+        const CString* name = c.kind == 1 ? &r.m_strQdName : &r.m_strDeName;
+        const CString* unit = c.kind == 1 ? &r.m_strQdUnit : &r.m_strDeUnit;
+        EXPECT_EQ(*code, L"e4");
+        EXPECT_EQ(*name, L"e5");
+        EXPECT_EQ(*unit, L"e1");
+        if (c.kind == 1) {
+            EXPECT_EQ(r.m_strQdNumber, L"e4");
+        }
+    }
+}
+
 // A quantity is read back from its value text as the design's _wtof reads one, a leading decimal:
 // an infinite result ("inf") reads as 0, as does a hexadecimal text.
 TEST_F(ResultFeedTest, QuantitiesReadTheirLeadingDecimal)

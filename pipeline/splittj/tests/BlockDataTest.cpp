@@ -92,6 +92,9 @@ TEST(BlockData, RoundTripAndSeventeenDigits)
     ASSERT_TRUE(SaveBlockData(block, text));
     EXPECT_NE(text.find(" 0.10000000000000001 "), std::string::npos);
     EXPECT_NE(text.find(" 2 "), std::string::npos);
+    // "墙" (U+5899) goes out as its one UTF-16 code unit, low byte first, after its count.
+    EXPECT_NE(text.find(std::string(" 1 \x99\x58", 5)), std::string::npos);
+    EXPECT_EQ(text.find("\xE5\xA2\x99"), std::string::npos);  // not as UTF-8
     EXPECT_NE(text.back(), '\n');
     TJ_V7_1::blockdata back;
     ASSERT_TRUE(LoadBlockData(text, back));
