@@ -2,6 +2,11 @@
 
 namespace {
 
+constexpr unsigned kTabKey = 0x09;
+
+// The keys a dialog takes before its edit sees them (moving on, OK, Cancel).
+bool IsDialogKey(std::uintptr_t vk) { return vk == kTabKey || vk == uikit::VK_RETURN || vk == uikit::VK_ESCAPE; }
+
 // A key or a button pressed on the edit ends its prompt state before the edit handles it.
 class PromptEndHook : public uikit::WindowHook {
 public:
@@ -9,8 +14,8 @@ public:
 
     std::intptr_t HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override
     {
-        if (message == uikit::WM_KEYDOWN || message == uikit::WM_LBUTTONDOWN || message == uikit::WM_MBUTTONDOWN ||
-            message == uikit::WM_RBUTTONDOWN)
+        if ((message == uikit::WM_KEYDOWN && !IsDialogKey(wParam)) || message == uikit::WM_LBUTTONDOWN ||
+            message == uikit::WM_MBUTTONDOWN || message == uikit::WM_RBUTTONDOWN)
             m_edit.Click();
         return uikit::WindowHook::HandleMessage(message, wParam, lParam);
     }

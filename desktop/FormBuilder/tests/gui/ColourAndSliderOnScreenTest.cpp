@@ -172,16 +172,26 @@ TEST(ColourStaticOnScreen, ItsColoursShowAndAChangeTakesEffect)
 TEST(PromptEditOnScreen, TheUsersClickAndTypingEndThePromptForGood)
 {
     uikit::Dialog dialog(0, L"提示编辑框");
-    dialog.SetInitialSize(uikit::Size{240, 80});
+    dialog.SetInitialSize(uikit::Size{240, 110});
     auto owned = std::make_unique<CXEditPrompt>(1001);
     CXEditPrompt* edit = owned.get();
     edit->Create(&dialog);
     edit->MoveWindow(uikit::Rect{10, 10, 200, 34});
+    auto next = std::make_unique<uikit::Edit>(1002);
+    next->Create(&dialog);
+    next->MoveWindow(uikit::Rect{10, 40, 200, 64});
     dialog.ShowModeless(nullptr);
     ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog.GetPeer() && dialog.GetPeer()->IsShownOnScreen(); }));
     uikit::WaitUntilPlaced(dialog);
     ASSERT_TRUE(edit->IsPromptState());
     EXPECT_EQ(edit->GetWindowText(), L"");
+
+    // Tab, Enter and Escape are the dialog's keys: passing through the edit keeps its prompt.
+    edit->SetFocus();
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return uikit::Window::GetFocus() == edit; }));
+    ASSERT_TRUE(uikit::SimulateTyping(L"\t"));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return uikit::Window::GetFocus() != edit; })) << "Tab moves the focus on";
+    EXPECT_TRUE(edit->IsPromptState()) << "a Tab through the edit keeps the prompt";
 
     const uikit::Rect r = edit->GetWindowRect();
     ASSERT_TRUE(uikit::SimulateClick(*edit, TestKit::Centre(uikit::Rect{0, 0, r.Width(), r.Height()})));
