@@ -1,6 +1,36 @@
 #include "FormBuilder/PromptEdit.h"
 
-CXEditPrompt::CXEditPrompt(int id) : uikit::Edit(id) { ShowPrompt(); }
+namespace {
+
+constexpr unsigned kTabKey = 0x09;
+
+// The keys a dialog takes before its edit sees them (moving on, OK, Cancel).
+bool IsDialogKey(std::uintptr_t vk) { return vk == kTabKey || vk == uikit::VK_RETURN || vk == uikit::VK_ESCAPE; }
+
+// A key or a button pressed on the edit ends its prompt state before the edit handles it.
+class PromptEndHook : public uikit::WindowHook {
+public:
+    explicit PromptEndHook(CXEditPrompt& edit) : m_edit(edit) {}
+
+    std::intptr_t HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override
+    {
+        if ((message == uikit::WM_KEYDOWN && !IsDialogKey(wParam)) || message == uikit::WM_LBUTTONDOWN ||
+            message == uikit::WM_MBUTTONDOWN || message == uikit::WM_RBUTTONDOWN)
+            m_edit.Click();
+        return uikit::WindowHook::HandleMessage(message, wParam, lParam);
+    }
+
+private:
+    CXEditPrompt& m_edit;
+};
+
+}  // namespace
+
+CXEditPrompt::CXEditPrompt(int id) : uikit::Edit(id), m_inputHook(std::make_unique<PromptEndHook>(*this))
+{
+    m_inputHook->Hook(this);
+    ShowPrompt();
+}
 
 void CXEditPrompt::ShowPrompt()
 {
@@ -42,11 +72,7 @@ void CXEditPrompt::SetText(const CString& text)
 
 void CXEditPrompt::KeyPress(const CString& typed)
 {
-    if (m_promptState) {
-        m_promptState = false;
-        ShowPrompt();
-        SetWindowText(CString());
-    }
+    Click();
     Type(GetWindowText() + typed);
 }
 

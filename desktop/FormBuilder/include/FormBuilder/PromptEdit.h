@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include "os/CString.h"
 #include "os/Export.h"
 #include "uikit/Controls.h"
+#include "uikit/WindowInput.h"
 
 // An edit that shows a grey prompt while the user has typed nothing and reads as empty meanwhile.
 // The prompt state ends at the first key or click, or when a text other than the prompt is set;
@@ -24,12 +27,15 @@ public:
     void SetText(const CString& text);
     // What the edit shows (the prompt while in the prompt state).
     CString GetShownPrompt() const { return m_promptState ? m_prompt : GetWindowText(); }
-    // The user's first key or click in the prompt state empties the edit first.
+    // The user's first key or click in the prompt state empties the edit first. On screen the
+    // edit's key and button presses reach Click through the edit's own hook before the toolkit
+    // handles them.
     void KeyPress(const CString& typed);
     void Click();
 
 private:
     void ShowPrompt();
+    std::unique_ptr<uikit::WindowHook> m_inputHook;
     CString m_prompt = kDefaultPrompt;
     uikit::Colour m_colour = kDefaultColour;
     bool m_promptState = true;

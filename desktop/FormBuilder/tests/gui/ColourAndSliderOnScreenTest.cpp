@@ -165,3 +165,46 @@ TEST(ColourStaticOnScreen, ItsColoursShowAndAChangeTakesEffect)
     EXPECT_LT(ShareNearest(second, {red, ground, blue, black}), 0.005) << "the old one gone";
     dialog.Close();
 }
+
+// The prompt edit as a user meets it: the first click and letter end the prompt state for good, so
+// the text typed is the edit's text, an empty text set afterwards empties the edit, and the prompt
+// does not come back when the edit is emptied.
+TEST(PromptEditOnScreen, TheUsersClickAndTypingEndThePromptForGood)
+{
+    uikit::Dialog dialog(0, L"提示编辑框");
+    dialog.SetInitialSize(uikit::Size{240, 110});
+    auto owned = std::make_unique<CXEditPrompt>(1001);
+    CXEditPrompt* edit = owned.get();
+    edit->Create(&dialog);
+    edit->MoveWindow(uikit::Rect{10, 10, 200, 34});
+    auto next = std::make_unique<uikit::Edit>(1002);
+    next->Create(&dialog);
+    next->MoveWindow(uikit::Rect{10, 40, 200, 64});
+    dialog.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog.GetPeer() && dialog.GetPeer()->IsShownOnScreen(); }));
+    uikit::WaitUntilPlaced(dialog);
+    ASSERT_TRUE(edit->IsPromptState());
+    EXPECT_EQ(edit->GetWindowText(), L"");
+
+    // Tab, Enter and Escape are the dialog's keys: passing through the edit keeps its prompt.
+    edit->SetFocus();
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return uikit::Window::GetFocus() == edit; }));
+    ASSERT_TRUE(uikit::SimulateTyping(L"\t"));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return uikit::Window::GetFocus() != edit; })) << "Tab moves the focus on";
+    EXPECT_TRUE(edit->IsPromptState()) << "a Tab through the edit keeps the prompt";
+
+    const uikit::Rect r = edit->GetWindowRect();
+    ASSERT_TRUE(uikit::SimulateClick(*edit, TestKit::Centre(uikit::Rect{0, 0, r.Width(), r.Height()})));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return !edit->IsPromptState(); })) << "the click ends the prompt state";
+    ASSERT_TRUE(uikit::SimulateTyping(L"ab"));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return edit->GetWindowText() == L"ab"; }));
+    EXPECT_FALSE(edit->IsPromptState());
+
+    edit->SetText(L"");
+    EXPECT_EQ(edit->GetWindowText(), L"") << "after the prompt state an empty text empties the edit";
+    EXPECT_EQ(edit->GetCueText(), L"") << "an emptied edit does not show the prompt again";
+    edit->Reset();
+    EXPECT_TRUE(edit->IsPromptState());
+    EXPECT_EQ(edit->GetCueText(), L"<Enter text here>");
+    dialog.Close();
+}
