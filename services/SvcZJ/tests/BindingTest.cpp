@@ -1,6 +1,6 @@
 // The cost-estimate service's binding, the generated proxy the add-in's services call: the call's
-// result for each fault code, the fault record of either SOAP version, an unexpected body element,
-// and the built-in address while no endpoint is given.
+// result for each fault code, the fault record of either SOAP version and an unexpected body element
+// (its built-in address is in AddinKit's DefaultEndpointTest).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -129,27 +129,6 @@ TEST(ZJSoapBinding, AnotherBodyElementFailsAsAClientFault)
     ASSERT_NE(code, nullptr);
     ASSERT_NE(*code, nullptr);
     EXPECT_STREQ(*code, "SOAP-ENV:Client");
-}
-
-std::string g_opened;
-
-SOAP_SOCKET RefuseAndRemember(struct soap* soap, const char* endpoint, const char*, int)
-{
-    g_opened = endpoint;
-    soap->error = SOAP_TCP_ERROR;
-    return SOAP_INVALID_SOCKET;
-}
-
-// The connection is refused by the open hook: nothing leaves the process.
-TEST(ZJSoapBinding, WithoutAnEndpointTheCallGoesToTheBuiltInAddress)
-{
-    Proxy proxy;
-    proxy.soap->fopen = RefuseAndRemember;
-    ZJSoap::ns1__getZjProjInfo request;
-    request.soap_default(proxy.soap);
-    ZJSoap::ns1__getZjProjInfoResponse response;
-    EXPECT_NE(proxy.getZjProjInfo(nullptr, nullptr, &request, response), SOAP_OK);
-    EXPECT_EQ(g_opened, "http://127.0.0.1:8080/qx/webservice/qx/zjService");
 }
 
 }  // namespace zj_binding
