@@ -9,6 +9,7 @@
 #include "PlanSoapScheduledPlanWebServiceServiceSoapBindingProxy.h"
 #include "RightsSoapAuthWebServiceServiceSoapBindingProxy.h"
 #include "SLCommonSoapSLCommonWebServiceServiceSoapBindingProxy.h"
+#include "ZJSoapZJWebServiceServiceSoapBindingProxy.h"
 
 namespace {
 
@@ -64,6 +65,12 @@ TEST(DefaultEndpoint, EachBindingPostsToItsServicesPortAndPath)
                   return proxy.getDeptPlans(nullptr, nullptr, &request, response);
               }),
               "http://127.0.0.1:8765/qx/webservice/plan/scheduledPlanService");
+    EXPECT_EQ(OpenedBy<ZJSoap::ZJWebServiceServiceSoapBindingProxy>([](auto& proxy) {
+                  ZJSoap::ns1__getZjProjInfo request;
+                  ZJSoap::ns1__getZjProjInfoResponse response;
+                  return proxy.getZjProjInfo(nullptr, nullptr, &request, response);
+              }),
+              "http://127.0.0.1:8080/qx/webservice/qx/zjService");
 }
 
 }  // namespace

@@ -96,6 +96,71 @@ TEST(UserSoapBinding, RepliesReadWhateverTheyLeaveOut)
     EXPECT_EQ(proxy.exitOrOnline(stub.BaseUrl().c_str(), "", &keepAlive, kept), SOAP_OK);
 }
 
+// Children are taken by tag once each (a second of the same tag is skipped), a nil element leaves its
+// pointer null, a flag is one of its four words, and a child in the envelope's namespace fails the read.
+TEST(UserSoapBinding, RepliesAreReadByTheBindingsRules)
+{
+    const char* const kXsi = " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
+    const struct {
+        const char* name;
+        std::string inner;  // of ns1:exitByUserNameResponse
+        int result;
+        bool flag;
+    } flags[] = {
+        {"true", "<return>true</return>", SOAP_OK, true},
+        {"false", "<return>false</return>", SOAP_OK, false},
+        {"one", "<return>1</return>", SOAP_OK, true},
+        {"zero", "<return>0</return>", SOAP_OK, false},
+        {"two", "<return>2</return>", SOAP_TYPE, false},
+        {"capitals", "<return>TRUE</return>", SOAP_TYPE, false},
+        {"typed as a text", std::string("<return") + kXsi + " xsi:type=\"xsd:string\">true</return>", SOAP_TYPE, false},
+        {"typed as a flag",
+         std::string("<return") + kXsi +
+             " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+             "xsi:type=\"xsd:boolean\">true</return>",
+         SOAP_OK, true},
+        {"the first of two", "<return>true</return><return>false</return>", SOAP_OK, true},
+        {"an envelope child", "<return>true</return><SOAP-ENV:Extra/>", SOAP_TAG_MISMATCH, true},
+    };
+    AddinTestKit::StubHttpServer stub;
+    Proxy proxy;
+    for (const auto& c : flags) {
+        SCOPED_TRACE(c.name);
+        stub.Push({kOk, Envelope(kSoap11, "<ns1:exitByUserNameResponse>" + c.inner + "</ns1:exitByUserNameResponse>")});
+        UserSoap::ns1__exitByUserName request;
+        UserSoap::ns1__exitByUserNameResponse response;
+        EXPECT_EQ(proxy.exitByUserName(stub.BaseUrl().c_str(), "", &request, response), c.result);
+        EXPECT_EQ(response.return_, c.flag);
+    }
+
+    stub.Push({kOk, Envelope(kSoap11, std::string("<ns1:loginResponse><return><userId>7</userId><userId>8</userId>"
+                                                  "<rolename") +
+                                          kXsi + " xsi:nil=\"true\"/></return></ns1:loginResponse>")});
+    UserSoap::ns1__login login;
+    UserSoap::ns1__loginResponse signedIn;
+    ASSERT_EQ(proxy.login(stub.BaseUrl().c_str(), "", &login, signedIn), SOAP_OK);
+    ASSERT_NE(signedIn.return_, nullptr);
+    ASSERT_NE(signedIn.return_->userId, nullptr);
+    EXPECT_EQ(*signedIn.return_->userId, "7");
+    EXPECT_EQ(signedIn.return_->rolename, nullptr);
+}
+
+// An optional text set to an empty string is an empty element; one left null is not written.
+TEST(UserSoapBinding, AnEmptyTextIsWrittenAndANullOneLeftOut)
+{
+    AddinTestKit::StubHttpServer stub;
+    stub.Push({kOk, Envelope(kSoap11, "<ns1:ValidInfoResponse/>")});
+    Proxy proxy;
+    std::string empty;
+    UserSoap::ns1__ValidInfo request;
+    request.soap_default(proxy.soap);
+    request.userName = &empty;
+    UserSoap::ns1__ValidInfoResponse response;
+    ASSERT_EQ(proxy.ValidInfo(stub.BaseUrl().c_str(), "", &request, response), SOAP_OK);
+    const std::string sent = stub.LastRequest();
+    EXPECT_NE(sent.find("<ns1:ValidInfo><userName/></ns1:ValidInfo>"), std::string::npos) << sent;
+}
+
 std::string g_opened;
 
 SOAP_SOCKET RefuseAndRemember(struct soap* soap, const char* endpoint, const char*, int)
