@@ -214,6 +214,22 @@ TEST(MatchGrids, LinksAreOneToOneAndSummariesAreNoLeaves)
     EXPECT_EQ(Names(rows), (std::vector<CString>{L"甲", L"乙", L"楼", L"层"}));
 }
 
+// After a rebuild the plan grid's rows are unlit: lighting the row lit before the rebuild lights it again.
+TEST(MatchGrids, ARebuiltPlanGridLightsTheSameRowAgain)
+{
+    PlanIntakeData data([] { return CString(L"G"); });
+    data.Plan() = {Task(L"子"), Task(L"丑")};
+    CSoftPlanGrid plan(data);
+    plan.InitColumns();
+    plan.FillRows();
+    plan.HighlightRow(1);
+    plan.FillRows();
+    EXPECT_EQ(plan.GetRow(1)->GetItem(0)->GetBackgroundColour(), uikit::CLR_DEFAULT);
+    plan.HighlightRow(1);
+    EXPECT_EQ(plan.GetHighlightRow(), 1);
+    EXPECT_EQ(plan.GetRow(1)->GetItem(0)->GetBackgroundColour(), uikit::Rgb(255, 255, 204));
+}
+
 // The manual dialog's buttons: a summary as the import grid's current row disables both, one as the
 // plan grid's current row disables 匹配 (neither grid takes a summary as a leaf); after a link or an
 // unlink neither grid has a current row.

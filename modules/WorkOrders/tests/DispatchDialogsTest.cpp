@@ -7,6 +7,7 @@
 #include "DispatchTipsDlg.h"
 #include "DispatchTreeCtrl.h"
 #include "SmallDialogs.h"
+#include "uikit/GridItems.h"
 #include "uikit/Prompter.h"
 
 using namespace WorkOrders;
@@ -132,6 +133,14 @@ TEST(DispatchTips, BandsSwitchWhenTheTeamChanges)
     EXPECT_EQ(tips.BandOf(2), CDispatchTipsDlg::kBand);
     EXPECT_EQ(tips.BandOf(3), window);
     EXPECT_EQ(tips.Grid().GetRow(0)->GetItem(2)->GetValue().GetText(), CString(L"1.00"));
+    // Every cell draws the grid's borders and carries its row's band.
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            uikit::GridItem* item = tips.Grid().GetRow(row)->GetItem(column);
+            EXPECT_NE(dynamic_cast<uikit::CBorderGridItem*>(item), nullptr) << row << "," << column;
+            EXPECT_EQ(item->GetBackgroundColour(), tips.BandOf(row)) << row << "," << column;
+        }
+    }
     CDispatchTipsDlg empty({{L"", L"1", 1}});
     EXPECT_EQ(empty.BandOf(0), CDispatchTipsDlg::kBand);
 }

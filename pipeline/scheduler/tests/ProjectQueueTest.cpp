@@ -210,10 +210,12 @@ public:
     }
     bool GetResult(const CString&, long long&, CString&, CString& docId) override
     {
+        if (resultUnreadable) return false;
         docId = L"doc-uuid";
         return true;
     }
     int state = UPLOAD_FINISHED;
+    bool resultUnreadable = false;
     int polls = 0;
     std::vector<CString> keys;
     ResultUploadRecord record;
@@ -307,6 +309,7 @@ TEST_F(Agent, ThePackageGoesToTheDocumentStoreAndItsFailuresHaveTheirCodes)
         bool ok;
         const wchar_t* code;
         const char* line;
+        bool resultUnreadable;
     };
     const Case cases[] = {
         {"stored and imported", UPLOAD_FINISHED, true, true, L"", nullptr},
@@ -314,11 +317,13 @@ TEST_F(Agent, ThePackageGoesToTheDocumentStoreAndItsFailuresHaveTheirCodes)
          "[服务调用]--工程代理主键:8--上传抽取结果文件失败:存储已满"},
         {"the import refuses", UPLOAD_FINISHED, false, false, L"06050002", nullptr},
         {"the store task stops moving", UPLOAD_RUNNING, true, false, L"06050001", nullptr},
+        {"the finished task's result cannot be read", UPLOAD_FINISHED, true, false, L"06050001", nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         upload_ = ScriptedUpload();
         upload_.state = c.uploadState;
+        upload_.resultUnreadable = c.resultUnreadable;
         import_.accept = c.accept;
         import_.calls.clear();
         CCheckCodeMng agent(Services());
@@ -340,12 +345,13 @@ TEST_F(Agent, ThePackageGoesToTheDocumentStoreAndItsFailuresHaveTheirCodes)
         EXPECT_EQ(upload_.record.localPath, package);
         EXPECT_EQ(upload_.record.md5, TKVX_TOOLBOX::GetFileMD5Code(package));
         EXPECT_EQ(files_.sizes.back(), static_cast<int>(TestKit::FileBytes(os::NativePath(package)).size()));
-        if (c.uploadState == UPLOAD_FINISHED) {
+        if (c.uploadState == UPLOAD_FINISHED && !c.resultUnreadable) {
             ASSERT_EQ(import_.calls.size(), 1u);
             EXPECT_EQ(import_.calls[0].importFile, CString(L"doc-uuid"));
             EXPECT_EQ(import_.calls[0].projType, CString(L"Revit"));
             EXPECT_EQ(import_.calls[0].revitReport, CString(L"report"));
         }
+        if (c.resultUnreadable) EXPECT_TRUE(import_.calls.empty());
         if (c.line) {
             EXPECT_TRUE(WaitForText(Srv(), c.line));
         }

@@ -297,7 +297,7 @@ public:
         if (failUpload || job.name == failName) return false;
         job.docId = L"NEW-" + job.name;
         const CString key = KVX_TOOLS::GetStrMd5Code(job.name);
-        held.push_back((wrapKeys ? L"\\" + key + L"\\" : key) + L"_" + job.docId + L"_" + L"PACKMD5");
+        held.push_back((wrapKeys ? L"\\" + key + L"\\" : key) + L"_" + job.docId + L"_" + packMd5);
         if (!holdFirstAnswer || uploaded.size() > 1) job.items = std::exchange(held, {});
         return os::PathExists(job.packPath);
     }
@@ -321,6 +321,7 @@ public:
     std::vector<std::string> packsSent;                                // each upload's pack, as sent
     bool holdFirstAnswer = false;  // the first upload's answer comes with the second's
     bool wrapKeys = false;         // keys within backslashes
+    CString packMd5 = L"PACKMD5";  // the digest the server gives each pack
     int failCodes = 0;             // so many check-code answers fail
     std::vector<CString> held;
     int finds = 0, downloads = 0, codeCalls = 0, forgets = 0;
@@ -584,6 +585,16 @@ TEST_F(SerialFoldersTest, LaterAnswersCompleteEarlierUploads)
     EXPECT_EQ(Upload("serialfile_data"),
               "9\t\t\tPACKMD5\tNEW-A\tA\tneed_delete_all\r\n"
               "9\t\t\tPACKMD5\tNEW-B\tB\tneed_delete_all\r\n");
+}
+
+// A backslash, TAB, LF or CR in a field of a record is written as "\\", "\t", "\n" or "\r": the
+// record stays one line of seven fields.
+TEST_F(SerialFoldersTest, RecordFieldsAreEscaped)
+{
+    m_tools.packMd5 = L"M\\5\n\r";
+    Put("Res-1", Output(L"1", {{L"block", L"c1"}}, {}, {{L"a\tb", "one"}}));
+    ASSERT_TRUE(Merge());
+    EXPECT_EQ(Upload("serialfile_data"), "9\t\t\tM\\\\5\\n\\r\tNEW-a\\tb\ta\\tb\tneed_delete_all\r\n");
 }
 
 TEST_F(SerialFoldersTest, NoSerialFilesAskNothingAndAFailedUploadLeavesNoRecord)

@@ -1,6 +1,6 @@
 #include "DispatchTipsDlg.h"
 
-#include "uikit/ItemPaint.h"
+#include "uikit/GridItems.h"
 #include "uikit/Popup.h"
 
 namespace WorkOrders {
@@ -13,12 +13,6 @@ uikit::Point PlaceAtAnchor(uikit::Point anchor, uikit::Size size, int screenWidt
     return at;
 }
 
-void CBandItem::OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect)
-{
-    painter.FillRect(rect, back);
-    DrawLabel(painter, rect, GetLabel(), painter.GetTextColour());
-}
-
 CDispatchTipsDlg::CDispatchTipsDlg(const std::vector<StDispQDShare>& shares)
     : uikit::Dialog(kTemplateId, L"派工明细"), m_shares(shares)
 {
@@ -28,7 +22,7 @@ CDispatchTipsDlg::CDispatchTipsDlg(const std::vector<StDispQDShare>& shares)
     SetInitialSize(kTipsSize);
     SetResizable(false);  // a modal frame
     m_grid = std::make_unique<uikit::GridCtrl>(kGridId);
-    m_grid->SetDefaultItemFactory([] { return std::make_unique<CBandItem>(); });
+    m_grid->SetDefaultItemFactory([] { return std::make_unique<uikit::CBorderGridItem>(); });
     m_grid->Create(this);
     SetLayout(uikit::Line::Down(0).Add(*m_grid, {1, true}).AddSpace(kUnderGrid));
     m_grid->InsertColumn(0, L"班组", 100);
@@ -47,9 +41,9 @@ CDispatchTipsDlg::CDispatchTipsDlg(const std::vector<StDispQDShare>& shares)
         uikit::GridRow* row = m_grid->AddRow(false);
         const CString texts[] = {s.teamName, s.billName, CString::Formatted(L"%.2f", s.adjustQty)};
         for (int c = 0; c < 3; ++c) {
-            auto* item = static_cast<CBandItem*>(row->GetItem(c));
+            uikit::GridItem* item = row->GetItem(c);
             item->SetValue(uikit::GridValue(texts[c]), false);
-            item->back = band;
+            item->SetBackgroundColour(band, false);
         }
     }
     m_grid->AdjustLayout();
@@ -60,7 +54,7 @@ CDispatchTipsDlg::~CDispatchTipsDlg() = default;
 uikit::Colour CDispatchTipsDlg::BandOf(int row) const
 {
     uikit::GridRow* r = m_grid->GetRow(row);
-    return r ? static_cast<CBandItem*>(r->GetItem(0))->back : 0;
+    return r ? r->GetItem(0)->GetBackgroundColour() : 0;
 }
 
 bool CDispatchTipsDlg::OnInitDialog()

@@ -14,15 +14,8 @@ namespace WorkOrders {
 // the anchor are too little.
 uikit::Point PlaceAtAnchor(uikit::Point anchor, uikit::Size size, int screenWidth, int screenHeight);
 
-// A grid cell with its own back colour.
-class CBandItem : public uikit::GridItem {
-public:
-    using uikit::GridItem::GridItem;
-    uikit::Colour back = uikit::Rgb(255, 255, 255);
-    void OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect) override;
-};
-
-// "派工明细": the bills that hold one bill item, their teams and quantities, banded by team.
+// "派工明细": the bills that hold one bill item, their teams and quantities, banded by team (every cell a
+// uikit::CBorderGridItem with the band as its back colour).
 class CDispatchTipsDlg : public uikit::Dialog {
 public:
     static constexpr int kTemplateId = 15013;

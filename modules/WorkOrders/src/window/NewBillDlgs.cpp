@@ -296,7 +296,6 @@ void CQDGridCtrl::Fill(bool chapters, const CString& text)
         else AddRow(std::move(made), false);
         m_rows.push_back(std::move(candidates));
         m_chapterRows.push_back(chapter);
-        if (!chapter) SetRowColor(row->GetRowId(), m_rows.back().front()->mark ? kChosen : kNotChosen);
         return row;
     };
     m_shown = FilterCandidates(text);
@@ -333,6 +332,7 @@ void CQDGridCtrl::Fill(bool chapters, const CString& text)
         const CString texts[5] = {CString::Formatted(L"%d", ++n), c->code, c->name, c->unit, remain};
         addRow(texts, {c}, false, chapters ? secondRow : nullptr);
     }
+    ColourItemRows();
     AdjustLayout();
 }
 
@@ -359,6 +359,12 @@ void CQDGridCtrl::MarkAllRows()
     for (size_t row = 0; row < m_rows.size(); ++row)
         if (!m_chapterRows[row])
             for (StDispQDCandidate* c : m_rows[row]) c->mark = 1;
+}
+
+void CQDGridCtrl::ColourItemRows()
+{
+    for (size_t row = 0; row < m_rows.size(); ++row)
+        if (!m_chapterRows[row]) SetRowColor(static_cast<int>(row), m_rows[row].front()->mark ? kChosen : kNotChosen);
 }
 
 std::vector<StDispQDCandidate*> CQDGridCtrl::RowCandidates(int row) const
@@ -436,7 +442,7 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
     // The clear button (or the text deleted) ended the search: every candidate again.
     SetMessageHandler(CMySearchBox::WM_SEARCH_CLEARED, [this](uintptr_t, intptr_t) {
         ApplySearch();
-        return intptr_t{0};
+        return intptr_t{1};
     });
     m_grid->SetReadOnly(true);
     m_grid->SetWholeRowSel(true);
@@ -527,12 +533,19 @@ void CDispatchQDDlg::ToggleRow(int row)
     if (candidates.empty()) return;
     const bool chosen = candidates.front()->mark == 0;
     for (StDispQDCandidate* c : candidates) c->mark = chosen ? 1 : 0;
-    Refill();
+    m_grid->ColourItemRows();
+    m_grid->ClearSelection();  // redraws the grid
+    RefillList();
 }
 
 void CDispatchQDDlg::Refill()
 {
     m_grid->Fill(m_chapters->GetCheck(), m_searchText);
+    RefillList();
+}
+
+void CDispatchQDDlg::RefillList()
+{
     // One entry per chosen candidate (two candidates of one code give two entries; OK takes the code once).
     m_list->DeleteAllItems();
     for (StDispQDCandidate* c : m_candidates)

@@ -91,6 +91,8 @@ public:
     void SetRowColor(int row, uikit::Colour colour);
     // Every item row's candidate chosen (chapter rows have none).
     void MarkAllRows();
+    // Every item row coloured by its candidate's state (silver chosen, white not), the rows as they are.
+    void ColourItemRows();
     // The candidates the last fill showed.
     const std::vector<StDispQDCandidate*>& Shown() const { return m_shown; }
     // The candidates of a row: the item's own, or all of a chapter row's.
@@ -134,7 +136,8 @@ public:
     // "显示分部": chapter rows ("A1", "B1", ...) above their items.
     void ShowChapters(bool on);
     uikit::CheckBox& ChaptersBox() { return *m_chapters; }
-    // A double-click on a row: an item toggles; a chapter row toggles its items by its first one.
+    // A double-click on a row: an item toggles; a chapter row toggles its items by its first one. The grid
+    // keeps its rows (folds and scrolling stay): they are recoloured and unselected.
     void ToggleRow(int row);
     // ">": the current row a chapter row, every item below it; an item row, every selected item row.
     void ChooseFromGrid();
@@ -148,6 +151,7 @@ protected:
 private:
     void ApplySearch();
     void Refill();
+    void RefillList();
 
     KVXWorkOrders::IDispatchCondition* m_condition;
     StDimFilter m_filter;

@@ -241,8 +241,8 @@ TEST(ItemSelectOnScreen, TheHeaderMovesNoColumnAndItemCellsAreRuledInLightGrey)
 }
 
 // With "显示分部" the chapter rows are group rows: a click on a chapter's expand box folds its sections
-// and items away and opens them again, and a double click on a chapter row chooses its items without
-// folding it.
+// and items away and opens them again, a double click on a chapter row chooses its items without
+// folding it, and a double click on an item leaves the folded chapters folded.
 TEST(ItemSelectOnScreen, ChapterRowsFoldTheirItemsAndADoubleClickChoosesWithoutFolding)
 {
     ShownSelection shown;
@@ -258,16 +258,16 @@ TEST(ItemSelectOnScreen, ChapterRowsFoldTheirItemsAndADoubleClickChoosesWithoutF
     EXPECT_EQ(a1->GetSubItems(true).size(), 5u);
     EXPECT_EQ(grid.GetRow(8)->GetParent(), grid.GetRow(7));
     EXPECT_EQ(grid.GetRow(7)->GetParent(), grid.GetRow(6));
+    const auto clickFirstExpandBox = [&] {
+        const uikit::Rect box = grid.GetExpandBoxRect(0);
+        return uikit::SimulateClick(grid, uikit::Point{box.left + 4, (box.top + box.bottom) / 2});
+    };
 
-    ASSERT_TRUE(
-        uikit::SimulateClick(grid, uikit::Point{grid.GetExpandBoxRect(0).left + 4,
-                                                (grid.GetExpandBoxRect(0).top + grid.GetExpandBoxRect(0).bottom) / 2}));
+    ASSERT_TRUE(clickFirstExpandBox());
     EXPECT_TRUE(TestKit::PumpWhile([&] { return !grid.GetRow(1)->IsShown(); }));
     EXPECT_FALSE(grid.GetRow(5)->IsShown());
     EXPECT_TRUE(grid.GetRow(6)->IsShown());
-    ASSERT_TRUE(
-        uikit::SimulateClick(grid, uikit::Point{grid.GetExpandBoxRect(0).left + 4,
-                                                (grid.GetExpandBoxRect(0).top + grid.GetExpandBoxRect(0).bottom) / 2}));
+    ASSERT_TRUE(clickFirstExpandBox());
     EXPECT_TRUE(TestKit::PumpWhile([&] { return grid.GetRow(1)->IsShown(); }));
 
     // The second section's row, double-clicked where its text stands: its item is chosen, it stays open.
@@ -277,6 +277,20 @@ TEST(ItemSelectOnScreen, ChapterRowsFoldTheirItemsAndADoubleClickChoosesWithoutF
     EXPECT_EQ(items.List().GetItemText(0, 0), CString(L"03"));
     EXPECT_TRUE(grid.GetRow(4)->IsExpanded());
     EXPECT_TRUE(grid.GetRow(5)->IsShown());
+
+    // A1 folded, item 4 double-clicked where its name stands: it is chosen where the grid stands (A1 stays
+    // folded, the item's row silver, no row selected).
+    ASSERT_TRUE(clickFirstExpandBox());
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return !grid.GetRow(1)->IsShown(); }));
+    TestKit::Settle();
+    const uikit::Rect item4 = grid.GetItemRect(8, 2);
+    ASSERT_TRUE(uikit::SimulateClick(grid, uikit::Point{item4.left + 10, (item4.top + item4.bottom) / 2}, true));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return items.List().GetItemCount() == 2; }));
+    EXPECT_EQ(items.List().GetItemText(1, 0), CString(L"04"));
+    EXPECT_FALSE(grid.GetRow(0)->IsExpanded());
+    EXPECT_FALSE(grid.GetRow(1)->IsShown());
+    EXPECT_EQ(grid.GetRow(8)->GetItem(2)->GetBackgroundColour(), CQDGridCtrl::kChosen);
+    EXPECT_EQ(grid.GetCurSel(), nullptr);
     items.EndDialog(uikit::IDCANCEL);
     uikit::PumpEvents();
     CDispatchQDDlg::ForgetRememberedChoice();
