@@ -8,6 +8,7 @@
 #include "DispatchTreeCtrl.h"
 #include "SmallDialogs.h"
 #include "uikit/GridItems.h"
+#include "uikit/Look.h"
 #include "uikit/Prompter.h"
 
 using namespace WorkOrders;
@@ -127,7 +128,7 @@ TEST(DispatchNewBill, HeadAndDescriptionUnderAFixedDate)
 TEST(DispatchTips, BandsSwitchWhenTheTeamChanges)
 {
     CDispatchTipsDlg tips({{L"A", L"1", 1}, {L"A", L"2", 2}, {L"B", L"3", 3}, {L"A", L"4", 4}});
-    const uikit::Colour window = uikit::Rgb(255, 255, 255);
+    const uikit::Colour window = uikit::SystemWindowColour();
     EXPECT_EQ(tips.BandOf(0), window);
     EXPECT_EQ(tips.BandOf(1), window);
     EXPECT_EQ(tips.BandOf(2), CDispatchTipsDlg::kBand);

@@ -312,11 +312,11 @@ TEST_F(Agent, ThePackageGoesToTheDocumentStoreAndItsFailuresHaveTheirCodes)
         bool resultUnreadable;
     };
     const Case cases[] = {
-        {"stored and imported", UPLOAD_FINISHED, true, true, L"", nullptr},
+        {"stored and imported", UPLOAD_FINISHED, true, true, L"", nullptr, false},
         {"the store fails", UPLOAD_FAILED, true, false, L"06050001",
-         "[服务调用]--工程代理主键:8--上传抽取结果文件失败:存储已满"},
-        {"the import refuses", UPLOAD_FINISHED, false, false, L"06050002", nullptr},
-        {"the store task stops moving", UPLOAD_RUNNING, true, false, L"06050001", nullptr},
+         "[服务调用]--工程代理主键:8--上传抽取结果文件失败:存储已满", false},
+        {"the import refuses", UPLOAD_FINISHED, false, false, L"06050002", nullptr, false},
+        {"the store task stops moving", UPLOAD_RUNNING, true, false, L"06050001", nullptr, false},
         {"the finished task's result cannot be read", UPLOAD_FINISHED, true, false, L"06050001", nullptr, true},
     };
     for (const Case& c : cases) {
@@ -351,7 +351,9 @@ TEST_F(Agent, ThePackageGoesToTheDocumentStoreAndItsFailuresHaveTheirCodes)
             EXPECT_EQ(import_.calls[0].projType, CString(L"Revit"));
             EXPECT_EQ(import_.calls[0].revitReport, CString(L"report"));
         }
-        if (c.resultUnreadable) EXPECT_TRUE(import_.calls.empty());
+        if (c.resultUnreadable) {
+            EXPECT_TRUE(import_.calls.empty());
+        }
         if (c.line) {
             EXPECT_TRUE(WaitForText(Srv(), c.line));
         }

@@ -1,7 +1,10 @@
 #include "uikit/Look.h"
 
+#include <wx/settings.h>
+
 #include <algorithm>
 
+#include "UiState.h"
 #include "uikit/ItemPaint.h"
 
 namespace uikit {
@@ -13,6 +16,14 @@ std::unique_ptr<Look>& CurrentLook()
     return *look;
 }
 }  // namespace
+
+Colour SystemWindowColour()
+{
+    // Without a toolkit on screen (the kit's windowless runs) there is no theme: the default theme's white.
+    if (!State().hasUi) return Rgb(255, 255, 255);
+    const wxColour c = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    return Rgb(c.Red(), c.Green(), c.Blue());
+}
 
 Look::~Look() = default;
 

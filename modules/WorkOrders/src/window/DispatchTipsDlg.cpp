@@ -1,6 +1,7 @@
 #include "DispatchTipsDlg.h"
 
 #include "uikit/GridItems.h"
+#include "uikit/Look.h"
 #include "uikit/Popup.h"
 
 namespace WorkOrders {
@@ -32,7 +33,7 @@ CDispatchTipsDlg::CDispatchTipsDlg(const std::vector<StDispQDShare>& shares)
     m_grid->SetColumnAlign(2, uikit::HDF_RIGHT);
     m_grid->EnableHeader(true, 5);
     // The band switches whenever the team changes from one record to the next.
-    const uikit::Colour window = uikit::Rgb(255, 255, 255);
+    const uikit::Colour window = uikit::SystemWindowColour();
     uikit::Colour band = kBand;
     CString previous;
     for (const StDispQDShare& s : m_shares) {

@@ -19,6 +19,10 @@ constexpr Colour kMainButtonKeyColour = Rgb(0, 0, 192);
 // No main-button colour of the look's own: the picture is shown as it is.
 constexpr Colour kNoMainButtonColour = 0xFFFFFFFF;
 
+// The system's colour of a window's content (where the design asks for the system window colour): the
+// theme's background of text boxes and lists.
+KVX_API Colour SystemWindowColour();
+
 // The colours the kit's bars are drawn in (the design's visual manager). A program replaces the look
 // once at start-up, before its windows go on screen; CLR_DEFAULT keeps the theme's colour.
 class KVX_API Look {
