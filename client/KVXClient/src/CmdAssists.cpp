@@ -33,15 +33,15 @@ StVedivovCmdContext ContextOf(const StAreaItem& item)
 
 }  // namespace
 
-CCmdAssistBase::CCmdAssistBase(const wchar_t* code) : m_code(code) { GetCmdAssistReg()->RegisterCmdAssist(this); }
+CCmdAssistBase::CCmdAssistBase(const CString& code) : m_code(code) { GetCmdAssistReg()->RegisterCmdAssist(this); }
 
 CCmdAssistBase::~CCmdAssistBase() { GetCmdAssistReg()->UnregisterCmdAssist(this); }
 
 int CCmdAssist_Uploader::Execute(KVX_AUTHMNG::IKVXModule* module, void*)
 {
     FunctionUseRecord use;
-    use.functionGroup = L"上传工程";
-    use.function = L"上传工程";
+    use.functionGroup = KVX_CONST::FUNC_UPLOAD_PROJECT;
+    use.function = KVX_CONST::FUNC_UPLOAD_PROJECT;
     GetFunctionLogMgrInterface()->AddFunctionLog(use);
     return module ? module->ExecuteCommand(m_code.c_str(), nullptr) : 0;
 }
@@ -59,7 +59,7 @@ int CCmdAssist_Intake::Execute(KVX_AUTHMNG::IKVXModule* module, void*)
     return 1;
 }
 
-CCmdAssist_SA::CCmdAssist_SA() : CCmdAssistBase(L"01002002") { g_analysis = this; }
+CCmdAssist_SA::CCmdAssist_SA() : CCmdAssistBase(KVX_CONST::CODE_RESOURCE_ANALYSIS) { g_analysis = this; }
 
 CCmdAssist_SA::~CCmdAssist_SA()
 {
@@ -108,7 +108,7 @@ int CCmdAssist_ConstrMng::Execute(KVX_AUTHMNG::IKVXModule* module, void*)
     std::vector<StAreaItem> items;
     m_tree->GetCheckedAreaItems(items);
     if (items.size() != 1) return refuse(L"请选择单个模型节点!");
-    if (items.front().kindText != L"土建预算") return refuse(L"目前此功能只支持土建工程!");
+    if (items.front().kindText != KVX_CONST::KIND_TJ_BUDGET) return refuse(L"目前此功能只支持土建工程!");
     std::vector<StSLProjAnalysisInfo> infos;
     GetProjMngExtInterface()->GetSLProjAnalysisInfo({items.front().modelId}, infos);
     bool contract = false;
@@ -123,7 +123,7 @@ int CCmdAssist_ConstrMng::Execute(KVX_AUTHMNG::IKVXModule* module, void*)
 int CCmdAssist_Scrutiny::Execute(KVX_AUTHMNG::IKVXModule* module, void*)
 {
     KVX_PERMISSION::IPermissionInfo* rights = GetCurUserInfoMngInterface()->GetPermissionInfo();
-    if (!rights || !rights->HasFunctionName(L"与价相关")) return Refuse(L"没有与价相关的权限");
+    if (!rights || !rights->HasFunctionName(KVX_CONST::FUNC_PRICE_RIGHT)) return Refuse(L"没有与价相关的权限");
     if (!m_tree) return 0;
     if (m_tree->GetActiveTreeKind() != 2) return Refuse(L"暂不支持造价工程!");
     std::vector<int> checked;

@@ -8,6 +8,7 @@
 #include "Reservoir/Reservoir.h"
 #include "Reservoir/ServCall.h"
 #include "ServiceCore/BuiltinServices.h"
+#include "SharedConsts/SharedConsts.h"
 #include "os/Time.h"
 
 using namespace PLAN_TASK_SERV;
@@ -119,19 +120,21 @@ bool CPlanTaskDataImpl::GetProxyProjTimeDim(int nProxyProjId, const CString* pPr
         [&](auto* out) { return out->GetResult(&dims); });
     if (!ok) return false;
     for (StTimeDimInfo& dim : dims) {
-        if (type == L"土建预算") {
+        if (type == KVX_CONST::KIND_TJ_BUDGET) {
             StTJComponent comp;
             if (!ComponentCatalogues::FindTJComponent(dim.compDimKey, comp)) {
                 comp.bigComp = L"其他大类";
                 comp.subComp = L"其他小类";
             }
-            dim.displayName = comp.bigComp + L"\\" + comp.subComp + L"\\" + dim.calItemName;
-        } else if (type == L"安装预算") {
+            dim.displayName =
+                comp.bigComp + KVX_CONST::PATH_BACKSLASH + comp.subComp + KVX_CONST::PATH_BACKSLASH + dim.calItemName;
+        } else if (type == KVX_CONST::KIND_AZ_BUDGET) {
             AZComponentRecord comp;
             if (ComponentCatalogues::FindAZComponent(dim.compDimKey, comp))
-                dim.displayName =
-                    comp.sProfName + L"\\" + comp.sBigComp + L"\\" + comp.sSubComp + L"\\" + dim.calItemName;
-        } else if (type == L"钢筋预算") {
+                dim.displayName = comp.sProfName + KVX_CONST::PATH_BACKSLASH + comp.sBigComp +
+                                  KVX_CONST::PATH_BACKSLASH + comp.sSubComp + KVX_CONST::PATH_BACKSLASH +
+                                  dim.calItemName;
+        } else if (type == KVX_CONST::KIND_GJ_BUDGET) {
             SetRebarPath(nProxyProjId, dim);
         }
     }
@@ -151,8 +154,9 @@ void CPlanTaskDataImpl::SetRebarPath(int nProxyProjId, StTimeDimInfo& dim)
         if (record.comptreeKey != dim.compDimKey) continue;
         const CString& compType = record.secondLevel;
         const CString& comp = record.threeLevel;
-        if (!compType.IsEmpty() && !comp.IsEmpty() && compType.Find(L'∮') < 0 && comp.Find(L'∮') < 0)
-            dim.displayName = compType + L"\\" + comp;
+        if (!compType.IsEmpty() && !comp.IsEmpty() && compType.find(KVX_CONST::KEY_MARKER) == std::wstring::npos &&
+            comp.find(KVX_CONST::KEY_MARKER) == std::wstring::npos)
+            dim.displayName = compType + KVX_CONST::PATH_BACKSLASH + comp;
         return;
     }
 }

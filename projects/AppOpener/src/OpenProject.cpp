@@ -12,6 +12,8 @@
 namespace {
 
 const wchar_t* const kUninstall = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+// "msg.ini" values are read into a buffer of this many characters (one for the terminator).
+constexpr int kIniValueChars = 255;
 
 void ConfigWarning() { uikit::MessageBox(L"读取配置文件失败!", L"提示", uikit::MB_OK | uikit::MB_ICONWARNING); }
 
@@ -113,13 +115,13 @@ COpenProject::COpenProject(const CString& iniPath) : m_ini(iniPath)
         for (int i = count - 1; i >= 0; --i) {
             const CString section = CString(d.section) + CString(std::to_wstring(i));
             AppIniEntry entry;
-            entry.AppName = os::GetPrivateProfileString(section, L"AppName", L"", m_ini);
-            entry.ExeName = os::GetPrivateProfileString(section, L"ExeName", L"", m_ini);
+            entry.AppName = os::GetPrivateProfileString(section, L"AppName", L"", m_ini, kIniValueChars);
+            entry.ExeName = os::GetPrivateProfileString(section, L"ExeName", L"", m_ini, kIniValueChars);
             if (d.type == 2) {
-                entry.Report1 = os::GetPrivateProfileString(section, L"QDReport", L"", m_ini);
-                entry.Report2 = os::GetPrivateProfileString(section, L"DEReport", L"", m_ini);
+                entry.Report1 = os::GetPrivateProfileString(section, L"QDReport", L"", m_ini, kIniValueChars);
+                entry.Report2 = os::GetPrivateProfileString(section, L"DEReport", L"", m_ini, kIniValueChars);
             } else if (d.type != 5) {
-                entry.Report1 = os::GetPrivateProfileString(section, L"Report", L"", m_ini);
+                entry.Report1 = os::GetPrivateProfileString(section, L"Report", L"", m_ini, kIniValueChars);
             }
             m_entries[d.type].push_back(entry);
         }

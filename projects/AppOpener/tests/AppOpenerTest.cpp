@@ -104,6 +104,19 @@ TEST_F(OpenerFixture, EntriesAreReadFromTheHighestIndexDown)
     EXPECT_EQ(opener.Entries().count(5), 0u);
 }
 
+// A value is read into 255 characters: a longer one keeps its first 254.
+TEST_F(OpenerFixture, AnIniValueKeepsItsFirst254Characters)
+{
+    Ini(L"AnZhuang", L"count", L"1");
+    App(L"AnZhuang", 0, CString(300, L'安'), CString(254, L'e') + L"xtra");
+    COpenProject opener(m_ini);
+    const std::vector<AppIniEntry>& az = opener.Entries().at(3);
+    ASSERT_EQ(az.size(), 1u);
+    EXPECT_EQ(az[0].AppName.GetLength(), 254);
+    EXPECT_TRUE(az[0].AppName == CString(254, L'安'));
+    EXPECT_TRUE(az[0].ExeName == CString(254, L'e'));
+}
+
 // Which installation is chosen: the newer one holding the program, the first when none is newer.
 TEST_F(OpenerFixture, TheNewestInstallationHoldingTheProgramIsChosen)
 {

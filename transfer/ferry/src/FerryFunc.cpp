@@ -75,8 +75,10 @@ std::vector<os::bus::WindowRef> CFerryFunc::FindByTitle(const CString& title)
     for (const os::bus::WindowRef& window : os::bus::EnumWindows()) {
         Log(L"EnumKVXWindowsProc");
         Log(title);
-        if (os::text::CompareNoCase(window.title, title) != 0) continue;
-        Log(window.title);
+        // A window's title is read as the configured one is: at most 259 characters.
+        const CString shown = window.title.Left(kTitleChars - 1);
+        if (os::text::CompareNoCase(shown, title) != 0) continue;
+        Log(shown);
         found.push_back(window);
     }
     return found;

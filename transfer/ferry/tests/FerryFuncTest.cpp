@@ -121,6 +121,18 @@ TEST_F(ClientSends, WindowsAreFoundByTitleThenByTheFallback)
     }
 }
 
+// A window's title is compared by its first 259 characters, as far as the configured title reaches:
+// a client whose long title goes on past the cut is found, and its cut title is logged.
+TEST_F(ClientSends, ALongWindowTitleIsComparedByItsFirst259Characters)
+{
+    const CString title = CString(259, L'T') + L"Polvane";
+    Title(L"qx", title.c_str());
+    ClientWindow client(title);
+    EXPECT_TRUE(Send(FERRY_MSG_OPEN_READY, L"qx"));
+    EXPECT_EQ(client.codes, std::vector<int>{FERRY_MSG_OPEN_READY});
+    EXPECT_EQ(Log().find("Polvane"), std::string::npos);
+}
+
 // "QX" has no fallback: the fallback compares "qx" exactly; "qx" finds only the exact fallback title.
 TEST_F(ClientSends, TheQXFallbackIsExact)
 {

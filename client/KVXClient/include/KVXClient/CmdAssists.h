@@ -3,6 +3,7 @@
 #include <string>
 
 #include "AddinHost/KVXModule.h"
+#include "SharedConsts/SharedConsts.h"
 
 class IProjTree;
 class IReportShow;
@@ -14,10 +15,10 @@ class IAnalysisDlgCtrl;
 // A command assist: checks a command's preconditions in the client's state, tells the user when they
 // are not met (warning box, OK; 0 and the module is not called), builds the module's context and
 // calls it. Registered with the add-in host under its code while it lives: its owner withdraws it
-// when it goes, so no late command reaches a freed assist.
+// when it goes, so no late command reaches a freed assist. Its code is a copy of the shared constant.
 class CCmdAssistBase : public KVX_AUTHMNG::ICmdAssist {
 public:
-    explicit CCmdAssistBase(const wchar_t* code);
+    explicit CCmdAssistBase(const CString& code);
     ~CCmdAssistBase() override;
     CCmdAssistBase(const CCmdAssistBase&) = delete;
     CCmdAssistBase& operator=(const CCmdAssistBase&) = delete;
@@ -32,21 +33,21 @@ protected:
 // "01001001" 上传工程: the function-use record, then the module with no context.
 class CCmdAssist_Uploader : public CCmdAssistBase {
 public:
-    CCmdAssist_Uploader() : CCmdAssistBase(L"01001001") {}
+    CCmdAssist_Uploader() : CCmdAssistBase(KVX_CONST::CODE_UPLOAD_PROJECT) {}
     int Execute(KVX_AUTHMNG::IKVXModule* module, void* context) override;
 };
 
 // "01008001" 进度计划: the module with the context it got.
 class CCmdAssist_PlanTask : public CCmdAssistBase {
 public:
-    CCmdAssist_PlanTask() : CCmdAssistBase(L"01008001") {}
+    CCmdAssist_PlanTask() : CCmdAssistBase(KVX_CONST::CODE_TIMING_PLAN) {}
     int Execute(KVX_AUTHMNG::IKVXModule* module, void* context) override;
 };
 
 // "01002001" 数据导入: IntakeCmdContext; 1 whatever the module says.
 class CCmdAssist_Intake : public CCmdAssistBase {
 public:
-    CCmdAssist_Intake() : CCmdAssistBase(L"01002001") {}
+    CCmdAssist_Intake() : CCmdAssistBase(KVX_CONST::CODE_DATA_IMPORT) {}
     int Execute(KVX_AUTHMNG::IKVXModule* module, void* context) override;
 };
 
@@ -71,7 +72,7 @@ private:
 // quantity tree as Arbor's StVedivovCmdContext.
 class CCmdAssist_Vedivov : public CCmdAssistBase {
 public:
-    CCmdAssist_Vedivov() : CCmdAssistBase(L"01005001") {}
+    CCmdAssist_Vedivov() : CCmdAssistBase(KVX_CONST::CODE_COCKPIT) {}
     int Execute(KVX_AUTHMNG::IKVXModule* module, void* context) override;
 };
 
@@ -79,7 +80,7 @@ public:
 // attached to the pane.
 class CCmdAssist_ConstrMng : public CCmdAssistBase {
 public:
-    CCmdAssist_ConstrMng() : CCmdAssistBase(L"01004001") {}
+    CCmdAssist_ConstrMng() : CCmdAssistBase(KVX_CONST::CODE_CONSTRUCTION) {}
     int Execute(KVX_AUTHMNG::IKVXModule* module, void* context) override;
     void SetPane(CWorkSpaceBar* pane) { m_pane = pane; }
 
@@ -91,6 +92,6 @@ private:
 // ScrutinyCommandContext.
 class CCmdAssist_Scrutiny : public CCmdAssistBase {
 public:
-    CCmdAssist_Scrutiny() : CCmdAssistBase(L"01003001") {}
+    CCmdAssist_Scrutiny() : CCmdAssistBase(KVX_CONST::CODE_AUDIT_ANALYSIS) {}
     int Execute(KVX_AUTHMNG::IKVXModule* module, void* context) override;
 };
