@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultGenerator.h"
@@ -513,6 +514,78 @@ TEST_F(SaveLoadTest, LoadsAndTheirFailures)
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(kept.Floors.size(), 1u);
     EXPECT_TRUE(kept.Engs.empty() && kept.Entries.empty());
+}
+
+// Number fields take a value as the standard conversion does: a null, a text that is no number and an
+// integer beyond 32 bits do not convert (a DbError out of the reader), a real is rounded to the
+// nearest integer, a flag is any number but 0 or the text true.
+TEST_F(SaveLoadTest, NumberFieldsConvertOrRefuse)
+{
+    dblink::ConnectionPtr conn;
+    ASSERT_TRUE(db_.Connect(conn));
+    const struct {
+        const wchar_t* value;
+        std::optional<int> asInt;
+        std::optional<double> asReal;
+        std::optional<bool> asFlag;
+    } cases[] = {
+        {L"NULL", std::nullopt, std::nullopt, std::nullopt},
+        {L"'abc'", std::nullopt, std::nullopt, std::nullopt},
+        {L"''", std::nullopt, std::nullopt, std::nullopt},
+        {L"3000000000", std::nullopt, 3e9, true},
+        {L"-3000000000", std::nullopt, -3e9, true},
+        {L"0", 0, 0.0, false},
+        {L"'0'", 0, 0.0, false},
+        {L"' 0.0 '", 0, 0.0, false},
+        {L"0.6", 1, 0.6, true},
+        {L"-0.6", -1, -0.6, true},
+        {L"0.5", 0, 0.5, true},
+        {L"'True'", std::nullopt, std::nullopt, true},
+        {L"'false'", std::nullopt, std::nullopt, false},
+        {L"-1", -1, -1.0, true},
+        {L"2147483647", 2147483647, 2147483647.0, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(k.value));
+        const dblink::CursorPtr c = conn->OpenCursor(CString(L"SELECT ") + k.value);
+        ASSERT_FALSE(c->IsEOF());
+        if (k.asInt) EXPECT_EQ(ReadInt(*c, 0), *k.asInt);
+        else EXPECT_THROW(ReadInt(*c, 0), dblink::DbError);
+        if (k.asReal) EXPECT_EQ(ReadReal(*c, 0), *k.asReal);
+        else EXPECT_THROW(ReadReal(*c, 0), dblink::DbError);
+        if (k.asFlag) EXPECT_EQ(ReadFlag(*c, 0), *k.asFlag);
+        else EXPECT_THROW(ReadFlag(*c, 0), dblink::DbError);
+    }
+    db_.CloseConnection(conn);
+}
+
+// A result row's category is read in the form its IsQD names; the other form keeps what it held.
+TEST_F(SaveLoadTest, ResultCategoryReadsInTheFormOfItsKind)
+{
+    ASSERT_TRUE(RunSql(file_,
+                       "INSERT INTO ResultTable_QD (ID, CalResultType, UnitType, MutiType, IsQD, Category, "
+                       "QdListIndex) VALUES (1, 0, 0, 1, 0, 'a~~b~~c@@', 0), (2, 0, 0, 1, -1, '0$$p~~q@@', 0);"));
+    dblink::ConnectionPtr conn;
+    ASSERT_TRUE(db_.Connect(conn));
+    const dblink::CursorPtr c = conn->OpenCursor(L"SELECT * FROM ResultTable_QD ORDER BY ID");
+    const ResultColumns columns(*c, true);
+    ResultRow norm;
+    norm.Category.Single = true;
+    norm.Category.Text = L"kept";
+    ReadResultRow(*c, columns, norm);
+    ASSERT_EQ(norm.NormCategory.size(), 1u);
+    EXPECT_EQ(norm.NormCategory[0].Part1, L"a");
+    EXPECT_TRUE(norm.Category.Single);
+    EXPECT_EQ(norm.Category.Text, L"kept");
+    c->MoveNext();
+    ResultRow bill;
+    bill.NormCategory = {{L"x", L"y", L"z"}};
+    ReadResultRow(*c, columns, bill);
+    ASSERT_EQ(bill.Category.Pairs.size(), 1u);
+    EXPECT_EQ(bill.Category.Pairs[0].First, L"p");
+    ASSERT_EQ(bill.NormCategory.size(), 1u);
+    EXPECT_EQ(bill.NormCategory[0].Part1, L"x");
+    db_.CloseConnection(conn);
 }
 
 // Rows read as stored: a null list is an empty list; an attribute set whose identity does not decode is

@@ -1,5 +1,11 @@
 #include "database/RowIO.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cmath>
+
 #include "database/ListText.h"
 
 namespace {
@@ -84,22 +90,68 @@ void ReadTextInto(const dblink::Cursor& c, int column, CString& text) { c.GetTex
 
 std::string_view ReadListText(const dblink::Cursor& c, int column) { return c.GetUtf8(column); }
 
-// A null reads as 0, so only a 0 is asked whether it was one.
+namespace {
+
+[[noreturn]] void NotConvertible(int column)
+{
+    throw dblink::DbError(CString::Formatted(L"value of column %d does not convert", column));
+}
+
+// What a value SQLite reads as 0 holds: a null or a text that is no number does not convert; a
+// number (0, a real between -1 and 1, a text of one) is taken as the number it is.
+double ZeroReadValue(const dblink::Cursor& c, int column)
+{
+    NotNull(c, column);
+    std::string_view text = c.GetUtf8(column);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        NotConvertible(column);
+    return value;
+}
+
+int ToInt(double value, int column)
+{
+    value = std::nearbyint(value);  // to the nearest, a half to the even one
+    if (!(value >= INT_MIN && value <= INT_MAX)) NotConvertible(column);
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+// Only a 0 is asked what it was; any other number must fit in 32 bits.
 int ReadInt(const dblink::Cursor& c, int column)
 {
     const long long v = c.GetInt(column);
-    if (v == 0) NotNull(c, column);
+    if (v == 0) return ToInt(ZeroReadValue(c, column), column);
+    if (v < INT_MIN || v > INT_MAX) NotConvertible(column);
     return static_cast<int>(v);
 }
 
 double ReadReal(const dblink::Cursor& c, int column)
 {
     const double v = c.GetDouble(column);
-    if (v == 0) NotNull(c, column);
-    return v;
+    return v == 0 ? ZeroReadValue(c, column) : v;
 }
 
-bool ReadFlag(const dblink::Cursor& c, int column) { return ReadInt(c, column) != 0; }
+// Any number but 0 is true, so is the text "true" (in any case); "false" is false.
+bool ReadFlag(const dblink::Cursor& c, int column)
+{
+    if (c.GetInt(column) != 0) return true;
+    NotNull(c, column);
+    const std::string_view text = c.GetUtf8(column);
+    const auto is = [text](std::string_view word) {
+        return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == b;
+               });
+    };
+    if (is("true")) return true;
+    if (is("false")) return false;
+    return ZeroReadValue(c, column) != 0;
+}
 
 void ReadEngRow(const dblink::Cursor& c, const EngColumns& k, EngRow& row, int version, bool isQD)
 {

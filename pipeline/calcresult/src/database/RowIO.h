@@ -51,8 +51,10 @@ struct ResultColumns {
 };
 #endif
 
-// Text fields read a null as the empty text; integer, real and flag fields refuse a null with a
-// DbError, as a value that does not convert.
+// Text fields read a null as the empty text. Integer, real and flag fields take the number SQLite
+// reads; what it reads as 0 is looked at: a real there is rounded to the nearest integer (a half to
+// the even one), a text must be a number (for a flag also "true" or "false", in any case), and a
+// null or a text that is none does not convert: a DbError, as does an integer beyond 32 bits.
 CString ReadText(const dblink::Cursor& c, int column);
 // The same written over `text` (a field of the row being read: no text in between).
 void ReadTextInto(const dblink::Cursor& c, int column, CString& text);
