@@ -450,3 +450,76 @@ TEST(Managers, AnotherServicesNameGivesNoResultAndAReportWithoutACallIsIgnored)
     update.NotifyWSEvent(nullptr);
     EXPECT_EQ(test.asked, askedByTheResponses);
 }
+
+namespace {
+
+// A web manager that hands out a new named service object per call and keeps none of them.
+class OneServiceWeb : public BASECORE::FRAME::CMgrObject, public IWebMgr {
+public:
+    OneServiceWeb() : CMgrObject(L"AppWebServiceMgr") {}
+    void InitObject() override {}
+    void ConnectObject() override {}
+    void ReleaseObject() override {}
+    void ReSetServHost(const std::wstring&) override {}
+    std::wstring GetServHost(const std::wstring&) override { return std::wstring(); }
+    INetWorker* GetNetWorker() override { return nullptr; }
+    std::shared_ptr<IWebServ> GetWebServObj(const std::wstring& name) override
+    {
+        auto service = std::make_shared<NamedService>(name);
+        made = service;
+        return service;
+    }
+    std::weak_ptr<NamedService> made;
+};
+
+class OneServiceRegistry : public BASECORE::FRAME::CBaseCoreData {
+public:
+    void CreateMgrObjects(std::list<BASECORE::FRAME::IMgrObject*>& managers) override
+    {
+        managers.push_back(web = new OneServiceWeb);
+        managers.push_back(update = new KVXAPP::CUpdate::CClientUpdateMgr);
+    }
+    void PostInitInstance() override {}
+    OneServiceWeb* web = nullptr;
+    KVXAPP::CUpdate::CClientUpdateMgr* update = nullptr;
+};
+
+class CountingQuery : public KVXAPP::CUpdate::IClientUpdateQuery {
+public:
+    void OnGetClientUpgradeInfo(void*, KVXAPP::CUpdate::UpgradeInfoResult&) override { ++calls; }
+    void OnGetServerVersion(void*, KVXAPP::CUpdate::VersionResult&) override { ++calls; }
+    int calls = 0;
+};
+
+}  // namespace
+
+// ReSetObserver on a pending observer call: another query takes its report; a null query drops the
+// call, so its end asks nothing and the manager holds its service object no longer.
+TEST(Managers, ReSetObserverRedirectsOrDropsAPendingCall)
+{
+    OneServiceRegistry registry;
+    ASSERT_TRUE(registry.InitInstance());
+    StGetServerVersion param{L"admin", 1};
+    CountingQuery first, second;
+
+    void* handle = registry.update->ServiceGetServerVersion(param, &first);
+    ASSERT_NE(handle, nullptr);
+    std::shared_ptr<NamedService> service = registry.web->made.lock();
+    ASSERT_TRUE(service);
+    registry.update->ReSetObserver(handle, &second);
+    registry.update->NotifyWSEvent(service.get());
+    EXPECT_EQ(first.calls, 0);
+    EXPECT_EQ(second.calls, 1);
+
+    handle = registry.update->ServiceGetServerVersion(param, &first);
+    ASSERT_NE(handle, nullptr);
+    service = registry.web->made.lock();
+    ASSERT_TRUE(service);
+    registry.update->ReSetObserver(handle, nullptr);
+    registry.update->NotifyWSEvent(service.get());
+    EXPECT_EQ(first.calls, 0);
+    EXPECT_EQ(second.calls, 1);
+    service.reset();
+    EXPECT_TRUE(registry.web->made.expired());
+    EXPECT_TRUE(registry.ExitInstance());
+}

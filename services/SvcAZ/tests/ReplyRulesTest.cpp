@@ -141,6 +141,22 @@ TEST_F(ReplyRulesTest, AMissingReturnIsAnEmptyResult)
     EXPECT_TRUE(names.empty());
 }
 
+// A bill analysis that found nothing, with or without its wrapper: no items, the caller's time keys
+// as they were, and still a result.
+TEST_F(ReplyRulesTest, AnEmptyBillAnalysisKeepsTheCallersTimeKeys)
+{
+    for (const char* reply : {"", "<return></return>", "<return><timeType></timeType></return>"}) {
+        Answer("startAZQDDEAnalysis", reply);
+        ASSERT_EQ(Run(kServAZQDDEAnalysis), 1) << reply;
+        QDDEAnalysisResult bill;
+        bill.items.resize(2);
+        bill.timeTypes = {{L"2024-01", 3}, {L"2024-02", 1}};
+        EXPECT_TRUE(Out<IWSOutAZQDDEAnalysis>(kServAZQDDEAnalysis)->GetResult(bill)) << reply;
+        EXPECT_TRUE(bill.items.empty()) << reply;
+        EXPECT_EQ(bill.timeTypes, (std::map<CString, int>{{L"2024-01", 3}, {L"2024-02", 1}})) << reply;
+    }
+}
+
 TEST_F(ReplyRulesTest, AccessoryRowsAreAppendedWithTheirDifferences)
 {
     Answer("startAZAttachAnalysis",
