@@ -18,6 +18,23 @@ namespace {
 const auto* const g_env =
     ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("PropertyModuleGuiTests"));
 
+// The natures of proxy 42's civil-works estimate in the dialog, shown over the world's fakes.
+struct ShownProperties {
+    explicit ShownProperties(PropertyWorld& w) : fakes(w), entries(Entries()), dialog(42, entries)
+    {
+        dialog.ShowModeless(nullptr);
+    }
+    static std::vector<StPropertyEntry> Entries()
+    {
+        std::vector<StPropertyEntry> entries;
+        EXPECT_TRUE(CollectPropertyEntries(42, L"土建预算", entries));
+        return entries;
+    }
+    PropertyFakes fakes;
+    std::vector<StPropertyEntry> entries;
+    CPropertyModuleDlg dialog;
+};
+
 }  // namespace
 
 TEST(PropertyOnScreen, AClickOnTheDeleteCellDeletesItsNature)
@@ -25,11 +42,8 @@ TEST(PropertyOnScreen, AClickOnTheDeleteCellDeletesItsNature)
     PropertyWorld w;
     w.unit.ProjId = 900;
     w.unit.ProxyId = 42;
-    PropertyFakes fakes(w);
-    std::vector<StPropertyEntry> entries;
-    ASSERT_TRUE(CollectPropertyEntries(42, L"土建预算", entries));
-    CPropertyModuleDlg dlg(42, entries);
-    dlg.ShowModeless(nullptr);
+    ShownProperties shown(w);
+    CPropertyModuleDlg& dlg = shown.dialog;
     Settle();
     CPropertyGridCtrl& grid = dlg.Grid();
     ASSERT_EQ(grid.GetRowCount(), 2);
@@ -59,11 +73,8 @@ TEST(PropertyOnScreen, ALongNatureNameGrowsTheDialog)
     w.unit.ProjId = 900;
     w.unit.ProxyId = 42;
     w.names[2].NickName = L"二期地下车库、人防及室外配套管网工程结算数据";
-    PropertyFakes fakes(w);
-    std::vector<StPropertyEntry> entries;
-    ASSERT_TRUE(CollectPropertyEntries(42, L"土建预算", entries));
-    CPropertyModuleDlg dlg(42, entries);
-    dlg.ShowModeless(nullptr);
+    ShownProperties shown(w);
+    CPropertyModuleDlg& dlg = shown.dialog;
     ASSERT_TRUE(TestKit::PumpUntilShown(dlg));
     WaitUntilPlaced(dlg);
     CPropertyGridCtrl& grid = dlg.Grid();
@@ -82,11 +93,8 @@ TEST(PropertyOnScreen, ALongNatureNameGrowsTheDialog)
 TEST(PropertyOnScreen, EscapeClosesTheDialog)
 {
     PropertyWorld w;
-    PropertyFakes fakes(w);
-    std::vector<StPropertyEntry> entries;
-    ASSERT_TRUE(CollectPropertyEntries(42, L"土建预算", entries));
-    CPropertyModuleDlg dlg(42, entries);
-    dlg.ShowModeless(nullptr);
+    ShownProperties shown(w);
+    CPropertyModuleDlg& dlg = shown.dialog;
     ASSERT_TRUE(TestKit::PumpUntilShown(dlg));
     Settle();
     CPropertyGridCtrl& grid = dlg.Grid();
