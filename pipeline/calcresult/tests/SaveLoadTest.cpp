@@ -517,8 +517,8 @@ TEST_F(SaveLoadTest, LoadsAndTheirFailures)
 }
 
 // Number fields take a value as the standard conversion does: a null, a text that is no number and an
-// integer beyond 32 bits do not convert (a DbError out of the reader), a real is rounded to the
-// nearest integer, a flag is any number but 0 or the text true.
+// integer beyond 32 bits do not convert (a DbError out of the reader), a real in an integer field is
+// cut toward 0 whatever its size, a flag is any number but 0 or the text true.
 TEST_F(SaveLoadTest, NumberFieldsConvertOrRefuse)
 {
     dblink::ConnectionPtr conn;
@@ -537,9 +537,9 @@ TEST_F(SaveLoadTest, NumberFieldsConvertOrRefuse)
         {L"0", 0, 0.0, false},
         {L"'0'", 0, 0.0, false},
         {L"' 0.0 '", 0, 0.0, false},
-        {L"0.6", 1, 0.6, true},
-        {L"-0.6", -1, -0.6, true},
-        {L"0.5", 0, 0.5, true},
+        {L"0.6", 0, 0.6, true},
+        {L"-0.6", 0, -0.6, true},
+        {L"5.6", 5, 5.6, true},
         {L"'True'", std::nullopt, std::nullopt, true},
         {L"'false'", std::nullopt, std::nullopt, false},
         {L"-1", -1, -1.0, true},

@@ -115,7 +115,7 @@ double ZeroReadValue(const dblink::Cursor& c, int column)
 
 int ToInt(double value, int column)
 {
-    value = std::nearbyint(value);  // to the nearest, a half to the even one
+    value = std::trunc(value);  // cut toward 0, as SQLite cuts every other real read as an integer
     if (!(value >= INT_MIN && value <= INT_MAX)) NotConvertible(column);
     return static_cast<int>(value);
 }

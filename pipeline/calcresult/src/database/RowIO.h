@@ -52,9 +52,9 @@ struct ResultColumns {
 #endif
 
 // Text fields read a null as the empty text. Integer, real and flag fields take the number SQLite
-// reads; what it reads as 0 is looked at: a real there is rounded to the nearest integer (a half to
-// the even one), a text must be a number (for a flag also "true" or "false", in any case), and a
-// null or a text that is none does not convert: a DbError, as does an integer beyond 32 bits.
+// reads (a real in an integer field cut toward 0); what it reads as 0 is looked at: a text must be a
+// number (for a flag also "true" or "false", in any case), and a null or a text that is none does not
+// convert: a DbError, as does an integer beyond 32 bits.
 CString ReadText(const dblink::Cursor& c, int column);
 // The same written over `text` (a field of the row being read: no text in between).
 void ReadTextInto(const dblink::Cursor& c, int column, CString& text);
