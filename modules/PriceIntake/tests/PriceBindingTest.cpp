@@ -76,13 +76,16 @@ TEST(PriceBinding, HeadersProposeTheFields)
         EXPECT_EQ(grid.GetColumnWidth(0), 100);
         EXPECT_EQ(grid.GetRow(1)->GetItem(0)->GetBackgroundColour(), uikit::Rgb(169, 192, 216));
     }
-    // A header below the ninth shown sheet row is not seen.
-    std::vector<std::vector<const wchar_t*>> rows(10, {L"x"});
-    rows.push_back({L"项目编码"});
-    auto sheet = SheetOf(rows);
-    CExcelGrid grid;
-    grid.LoadSheet(sheet.get());
-    EXPECT_TRUE(grid.Binding().empty());
+    // The first nine shown sheet rows are looked at (grid rows 1 to 9 below the binding row): a header in
+    // the ninth is seen, one in the tenth is not.
+    for (const size_t above : {8u, 9u, 10u}) {
+        std::vector<std::vector<const wchar_t*>> rows(above, {L"x"});
+        rows.push_back({L"项目编码"});
+        auto sheet = SheetOf(rows);
+        CExcelGrid grid;
+        grid.LoadSheet(sheet.get());
+        EXPECT_EQ(grid.Binding().count(L"项目编号"), above < 9 ? 1u : 0u) << above;
+    }
     // Two 名称 in two rows: the one of the earlier row binds, though it stands further right.
     auto twoRows = SheetOf({{L"x", L"名称"}, {L"名称", L"x"}});
     CExcelGrid byRow;

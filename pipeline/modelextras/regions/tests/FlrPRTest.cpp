@@ -34,6 +34,18 @@ TEST(FlrPRTest, OneRegionWithOneEntityIsTheSixtyNineByteText)
     EXPECT_EQ(digests.at(L"F1").GetLength(), 32);
 }
 
+TEST(FlrPRTest, ClassInformationStandsOnlyBeforeTheFirstRegionAndEntitySet)
+{
+    FlrPR floor;
+    floor.m_mapPR[L"B"].m_setEntity = {L"1", L"2"};
+    floor.m_mapPR[L"A"].m_setEntity = {L"3"};
+    std::string text;
+    ASSERT_EQ(SaveFlrPRText(text, floor), 1);
+    const std::string expected = "22 serialization::archive 9 0 0 0 0 2 0 0 0 0 0 1 " + Wide(u"A") + " 0 0 0 0 1 0 1 " +
+                                 Wide(u"3") + " 1 " + Wide(u"B") + " 2 0 1 " + Wide(u"1") + " 1 " + Wide(u"2");
+    EXPECT_EQ(text, expected);
+}
+
 TEST(FlrPRTest, NamesOrderByUtf16Units)
 {
     const struct {

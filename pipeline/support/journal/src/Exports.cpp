@@ -1,4 +1,5 @@
 #include <chrono>
+#include <optional>
 
 #include "JournalState.h"
 
@@ -17,11 +18,13 @@ using journal::State;
 
 namespace {
 
-// The switches both managers take at initialisation.
-void InitSwitches(CLogManagerBase& m, const wchar_t* path, bool writeToFile, bool showOnConsole, bool detailed)
+// The path, the record type (the error log's only) and the switches, in the order the exports set them.
+void InitSwitches(CLogManagerBase& m, const wchar_t* path, std::optional<int> logType, bool writeToFile,
+                  bool showOnConsole, bool detailed)
 {
     m.MarkInitialized();
     m.SetLogFilePath(path);
+    if (logType) m.SetLogType(*logType);
     m.SetWriteToFile(writeToFile);
     m.SetShowOnConsole(showOnConsole);
     m.SetDetailed(detailed);
@@ -50,15 +53,14 @@ void InitErrorLogManager(const wchar_t* path, int logType, bool writeToFile, boo
 {
     auto& m = State().errorLog;
     std::lock_guard<std::mutex> guard(m.RecordMutex());
-    InitSwitches(m, path, writeToFile, showOnConsole, detailed);
-    m.SetLogType(logType);
+    InitSwitches(m, path, logType, writeToFile, showOnConsole, detailed);
 }
 
 void InitRunLogManager(const wchar_t* path, bool writeToFile, bool showOnConsole, bool detailed)
 {
     auto& m = State().runLog;
     std::lock_guard<std::mutex> guard(m.RecordMutex());
-    InitSwitches(m, path, writeToFile, showOnConsole, detailed);
+    InitSwitches(m, path, std::nullopt, writeToFile, showOnConsole, detailed);
 }
 
 TKVX_SERV_LOG::ILogManager* GetErrorLogManager() { return &State().errorLog; }

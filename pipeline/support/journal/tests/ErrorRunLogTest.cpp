@@ -128,9 +128,13 @@ TEST_F(JournalLogTest, UnopenablePathAndNewPath)
     EXPECT_EQ(GetErrorLogManagerErrInfo(), CString(L"日志文件打开失败：") + missing);
     EXPECT_TRUE(GetErrorLogManager()->IsInitialized());
 
+    // A record in one file, then a new path: the next record goes to the new file only.
+    InitErrorLogManager(Path("First.log").c_str(), kErrorLogFull, true, false, true);
+    EXPECT_TRUE(RecordErrorLogInfo(L"one", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, kWhen));
     InitErrorLogManager(Path("Second.log").c_str(), kErrorLogFull, true, false, true);
-    EXPECT_TRUE(RecordErrorLogInfo(L"m", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, kWhen));
-    EXPECT_TRUE(fs::exists(dir_ / "Second.log"));
+    EXPECT_TRUE(RecordErrorLogInfo(L"two", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, kWhen));
+    EXPECT_EQ(Text("First.log"), L"Error Occur Time : 2015-03-02 09:41:07\r\nError Message : one\r\n\r\n\r\n");
+    EXPECT_EQ(Text("Second.log"), L"Error Occur Time : 2015-03-02 09:41:07\r\nError Message : two\r\n\r\n\r\n");
 }
 
 TEST(InnerErrorCode, FirstPushedWins)
