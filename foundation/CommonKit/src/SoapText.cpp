@@ -51,10 +51,15 @@ double ReplyDouble(const std::string* text)
     const char* p = text->c_str();
     const char* end = p + text->size();
     while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
-    if (p < end && *p == '+') ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    // A number starts with a digit, or a point and a digit: "inf", "nan" and a second sign are no number
+    // here, though from_chars would read them.
+    const auto digit = [&](const char* at) { return at < end && *at >= '0' && *at <= '9'; };
+    if (!digit(p) && !(p < end && *p == '.' && digit(p + 1))) return 0.0;
     double value = 0.0;
     if (std::from_chars(p, end, value).ec != std::errc()) return 0.0;
-    return value;
+    return negative ? -value : value;
 }
 
 }  // namespace TKVX_TOOLBOX

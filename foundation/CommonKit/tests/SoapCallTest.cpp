@@ -178,6 +178,25 @@ TEST(SoapTextTest, NumbersReadTheWayAtoiDoes)
     EXPECT_EQ(ReplyInt(nullptr), 0);
 }
 
+// Only digits make a number: what strtod would also take ("inf", "nan", hexadecimal) reads as no number.
+TEST(SoapTextTest, DecimalsAreSignDigitsPointAndExponent)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"12.5", 12.5},  {" \t-12.5x", -12.5}, {"+3", 3.0},        {"3,5", 3.0}, {".5", 0.5},     {"-.5", -0.5},
+        {"2e3", 2000.0}, {"2e", 2.0},          {"abc", 0.0},       {"", 0.0},    {".", 0.0},      {"+-5", 0.0},
+        {"- 1", 0.0},    {"inf", 0.0},         {"-infinity", 0.0}, {"nan", 0.0}, {"NAN(1)", 0.0}, {"0x1A", 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = c.text;
+        EXPECT_EQ(ReplyDouble(&text), c.value);
+    }
+    EXPECT_EQ(ReplyDouble(nullptr), 0.0);
+}
+
 TEST(SoapTextTest, RequestTextsAreKeptInTheirCodePage)
 {
     std::string kept;

@@ -294,6 +294,37 @@ TEST_F(SvcLegacyTest, LongAddressesEachGoToTheirOwnEndpoint)
     EXPECT_EQ(version, L"5.2.0.18");
 }
 
+// The block table goes on as the server's bytes, also where they do not read as UTF-8 (a GBK file name); a
+// table that is empty, or an answer without one, is no package.
+TEST_F(SvcLegacyTest, ABlockTableIsHandedOnByteForByte)
+{
+    const std::string gbkTable = "<QVFileBlockInfo FileName=\"" + os::text::ToGbk(L"升级包") + ".zip\"/>";
+    const struct {
+        const char* name;
+        std::string answer;
+        bool result;
+        std::string table;
+    } cases[] = {
+        {"GBK bytes", "<return><blockInfo>" + gbkTable + "</blockInfo><incremental>true</incremental></return>", true,
+         gbkTable},
+        {"a character reference", "<return><blockInfo>&#x7248;</blockInfo></return>", true, os::text::ToUtf8(L"版")},
+        {"an empty table", "<return><blockInfo></blockInfo><urlList>http://a/b</urlList></return>", false, ""},
+        {"no table", "<return><urlList>http://a/b</urlList></return>", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestKit::LoopbackHttpServer stub;
+        stub.Push(Ok("<ns1:getClientDLInfoResponse>" + c.answer + "</ns1:getClientDLInfoResponse>"));
+        legacy_soap::CWebService service(HostOf(stub.Port()), os::text::FromUtf8(m_logs->Path() + "/"));
+        legacy_soap::ClientDLAnswer answer;
+        EXPECT_EQ(
+            service.GetClientDLInfo(L"estimator", os::text::FromUtf8(kDigest), L"5.2.0.10", L"5.2.0.18", L"64", answer),
+            c.result);
+        EXPECT_EQ(answer.blockInfo, c.table);
+    }
+    EXPECT_EQ(Entries(Log()), 0);
+}
+
 // The newer form's package call: the incremental package when there is one, else the full one,
 // with its block table and a URL under /update/ that answers ranges.
 TEST_F(SvcLegacyTest, PackagesAreOfferedWithTheirBlockTables)

@@ -89,8 +89,9 @@ bool CWebService::GetClientDLInfo(const CString& user, const CString& password, 
     }
     const auto* info = response.return_;
     if (!info || !info->blockInfo || info->blockInfo->empty()) return false;
-    // The block table goes to the download engine byte for byte.
-    answer.blockInfo = os::text::ToUtf8(os::text::FromWireUtf8(*info->blockInfo));
+    // The block table goes to the download engine byte for byte, undecoded: bytes that do not read as UTF-8
+    // (a GBK file name in it) stay as the server sent them.
+    answer.blockInfo = os::text::WireBytes(*info->blockInfo);
     for (const std::string& url : info->urlList) answer.urls.push_back(os::text::FromWireUtf8(url));
     if (info->p2pServerURL) answer.p2pServer = os::text::FromWireUtf8(*info->p2pServerURL);
     answer.incremental = info->incremental;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 
 #include "AddinTestKit/ServerFixture.h"
 #include "CommonKit/SoapCall.h"
@@ -361,6 +362,42 @@ TEST_F(PlanServerTest, TheAttributeTimeTypesAnswerTheSeededList)
             list += *entry->attr + "=" + std::to_string(*entry->timeType) + ";";
     EXPECT_EQ(list, "CB=1;ZB=2;JS=3;");
     EXPECT_NE(BodyOf(Relay()->LastRequest()).find("<ns1:getAttrTimeType></ns1:getAttrTimeType>"), std::string::npos);
+}
+
+// The two request forms as the generated records write and read them: a session record, when one is set, goes
+// before the ids; an empty getAttrTimeType read with children it does not define skips them.
+TEST(PlanRequestForms, ASessionGoesFirstAndUnknownChildrenAreSkipped)
+{
+    PlanSoap::ScheduledPlanWebServiceServiceSoapBindingProxy proxy;
+    TKVX_TOOLBOX::InitSoapContext(proxy.soap);
+    struct soap* soap = proxy.soap;
+    PlanSoap::ns1__userSessionInfo session;
+    session.soap_default(soap);
+    PlanSoap::ns1__getPlanInfoByProxyId ids;
+    ids.soap_default(soap);
+    ids.userSessionInfo = &session;
+    ids.proxyIds = {40, 41};
+    std::ostringstream written;
+    soap->os = &written;
+    ASSERT_EQ(PlanSoap::soap_write_ns1__getPlanInfoByProxyId(soap, &ids), SOAP_OK);
+    soap->os = nullptr;
+    const std::string xml = written.str();
+    const std::size_t sessionAt = xml.find("<userSessionInfo>"), idsAt = xml.find("<proxyIds>40</proxyIds>");
+    ASSERT_NE(sessionAt, std::string::npos) << xml;
+    ASSERT_NE(idsAt, std::string::npos) << xml;
+    EXPECT_LT(sessionAt, idsAt) << xml;
+    EXPECT_NE(xml.find("<proxyIds>40</proxyIds><proxyIds>41</proxyIds></ns1:getPlanInfoByProxyId>"), std::string::npos)
+        << xml;
+
+    std::istringstream read(
+        "<ns1:getAttrTimeType xmlns:ns1=\"http://plan.webservice.platform/\"><attr>CB</attr>"
+        "<more><timeType>1</timeType></more></ns1:getAttrTimeType>");
+    soap->is = &read;
+    PlanSoap::ns1__getAttrTimeType request;
+    EXPECT_EQ(PlanSoap::soap_read_ns1__getAttrTimeType(soap, &request), SOAP_OK);
+    soap->is = nullptr;
+    soap_destroy(soap);
+    soap_end(soap);
 }
 
 }  // namespace

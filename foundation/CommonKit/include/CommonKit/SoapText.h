@@ -32,7 +32,8 @@ KVX_API int LeadingInt(const std::string& text);
 KVX_API int ReplyInt(const std::string* text);
 
 // The leading decimal number of a text that a reply carries as optional text ("3,5" gives 3,
-// "12.5x" 12.5, "abc" and an absent text 0), with "." as the decimal point whatever the locale.
+// "12.5x" 12.5, "abc", "inf", "nan" and an absent text 0): white space, a sign, digits with "." as the
+// decimal point whatever the locale, an exponent.
 KVX_API double ReplyDouble(const std::string* text);
 
 }  // namespace TKVX_TOOLBOX
