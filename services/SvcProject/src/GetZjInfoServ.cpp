@@ -21,8 +21,8 @@ bool CWSOutGetZjInfo::GetResult(std::vector<StZjInfo*>& files, int& nPageCount)
         file->uploadUser = TKVX_TOOLBOX::FromReplyUtf8(z.uploadusername);
         file->projGuid = TKVX_TOOLBOX::FromReplyAnsi(z.projguid);
         file->projMd5 = TKVX_TOOLBOX::FromReplyAnsi(z.projmd5);
-        if (z.createdate) file->createTime = LocalTimeText(*z.createdate);
-        if (z.uploaddate) file->uploadTime = LocalTimeText(*z.uploaddate);
+        if (z.createdate) file->createTime = LocalTimeDigits(*z.createdate);
+        if (z.uploaddate) file->uploadTime = LocalTimeDigits(*z.uploaddate);
         files.push_back(file.release());
     });
     return true;

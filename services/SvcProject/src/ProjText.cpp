@@ -27,4 +27,12 @@ void AssignUtf8OrEmpty(const std::string* text, CString& target)
 
 CString LocalTimeText(std::time_t when) { return os::FormatLocalTime(L"%Y-%m-%d %H:%M:%S", when); }
 
+CString LocalTimeDigits(std::time_t when)
+{
+    std::tm local{};
+    if (!::localtime_r(&when, &local)) return CString();
+    return CString::Formatted(L"%4.4d-%2.2d-%2.2d %2.2d:%2.2d:%2.2d", local.tm_year + 1900, local.tm_mon + 1,
+                              local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+}
+
 }  // namespace svcproject

@@ -20,5 +20,7 @@ void AssignUtf8OrEmpty(const std::string* text, CString& target);
 
 // A reply's date-time as local time text "YYYY-MM-DD hh:mm:ss"; "" when it cannot be converted.
 CString LocalTimeText(std::time_t when);
+// The same with every part at its full width, the year in four digits (a cost file's times).
+CString LocalTimeDigits(std::time_t when);
 
 }  // namespace svcproject

@@ -117,6 +117,18 @@ std::vector<ReplyCase> ReplyCases()
         return states(list);
     };
     auto none = [] { return std::string(); };
+    // The cost files' times, creation then upload.
+    auto costTimes = [] {
+        std::vector<StZjInfo*> list;
+        int pages = 0;
+        Output<IWSOutGetZjInfo>(kServGetZjInfo)->GetResult(list, pages);
+        std::string text;
+        for (StZjInfo* f : list) {
+            text += os::text::ToUtf8(f->createTime) + "|" + os::text::ToUtf8(f->uploadTime) + ";";
+            delete f;
+        }
+        return text;
+    };
     return {
         {"guid true", kServJudgeGuidExist, "<ns1:isGuidExistResponse><return>true</return></ns1:isGuidExistResponse>",
          1, guid, "1"},
@@ -184,6 +196,13 @@ std::vector<ReplyCase> ReplyCases()
          "<createdate>2015-03-01T08:00:00+08:00</createdate></proList><other/><proList><projId>6</projId></proList>"
          "</return></ns1:getProInfoOfUserDeptResponse>",
          1, page, "3/2:5,2015-03-01 08:00:00;6,;"},
+        // Every part of a cost file's time at its full width, the year in four digits also before the
+        // year 1000.
+        {"cost file times", kServGetZjInfo,
+         "<ns1:getZjInfoResponse><return><pageCount>1</pageCount><zjList><createdate>2019-03-04T05:06:07+08:00"
+         "</createdate><uploaddate>0999-06-01T00:00:00Z</uploaddate></zjList><zjList><uploaddate>0999-12-31T"
+         "16:00:00Z</uploaddate></zjList></return></ns1:getZjInfoResponse>",
+         1, costTimes, "2019-03-04 05:06:07|0999-06-01 08:00:00;|1000-01-01 00:00:00;"},
         {"page absent", kServAppCProjInfo, "<ns1:getProInfoOfUserDeptResponse/>", 1, page, "0/0:"},
         {"upload no return", kServJudgeSLProjExist, "<ns1:isProUploadResponse/>", 1, upload, "0:NETERR"},
         {"upload no isUpload", kServJudgeSLProjExist,

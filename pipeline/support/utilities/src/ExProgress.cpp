@@ -32,9 +32,9 @@ public:
     void ShowProgress() override
     {
         if (!m_state.created) return;
-        // Centred across the parent, its top edge on the parent's vertical middle; halves round
-        // toward zero, so the width becomes even.
-        ProgressRect p = m_view ? m_view->GetParentRect() : ProgressRect();
+        // Centred across the parent of the last CreateProgress, its top edge on the parent's vertical
+        // middle; halves round toward zero, so the width becomes even.
+        ProgressRect p = m_view ? m_view->GetParentRect(m_parent) : ProgressRect();
         int half = m_state.width / 2;
         m_state.left = p.right - (p.right - p.left) / 2 - half;
         m_state.top = p.top + (p.bottom - p.top) / 2;

@@ -7,16 +7,23 @@
 
 namespace {
 
-// A view that reports a given parent rectangle and records what it was asked to show.
+// A view that reports a given parent rectangle and records what it was asked to show and over
+// which parent.
 struct RecordingView : IProgressView {
     static ProgressRect parent;
     static std::vector<ProgressState> updates;
+    static std::vector<uikit::Window*> asked;
     static int made;
-    ProgressRect GetParentRect() override { return parent; }
+    ProgressRect GetParentRect(uikit::Window* window) override
+    {
+        asked.push_back(window);
+        return parent;
+    }
     void Update(const ProgressState& state) override { updates.push_back(state); }
 };
 ProgressRect RecordingView::parent;
 std::vector<ProgressState> RecordingView::updates;
+std::vector<uikit::Window*> RecordingView::asked;
 int RecordingView::made = 0;
 
 IProgressView* MakeRecordingView(uikit::Window*)
@@ -31,6 +38,7 @@ protected:
     {
         RecordingView::parent = ProgressRect();
         RecordingView::updates.clear();
+        RecordingView::asked.clear();
         RecordingView::made = 0;
     }
     void TearDown() override { SetProgressViewFactory(nullptr); }
@@ -120,4 +128,19 @@ TEST_F(ExProgressTest, TheViewIsMadeOnceAndSeesEveryChange)
     EXPECT_EQ(last.text, L"正在上传");
     EXPECT_EQ(last.pos, 125);
     EXPECT_EQ(last.upper, 250);
+}
+
+// A later CreateProgress keeps the first box and its text but names the parent it is shown over.
+TEST_F(ExProgressTest, ShownOverTheParentOfTheLastCreateProgress)
+{
+    SetProgressViewFactory(&MakeRecordingView);
+    auto* first = reinterpret_cast<uikit::Window*>(0x1000);
+    auto* second = reinterpret_cast<uikit::Window*>(0x2000);
+    std::unique_ptr<IExProgress> p(GetExProgress());
+    p->CreateProgress(first, L"正在处理");
+    p->CreateProgress(second, L"另一个");
+    p->ShowProgress();
+    EXPECT_EQ(RecordingView::made, 1);
+    EXPECT_EQ(RecordingView::asked, std::vector<uikit::Window*>{second});
+    EXPECT_EQ(GetProgressState(p.get()).text, L"正在处理");
 }

@@ -55,9 +55,9 @@ class UiProgressView : public IProgressView {
 public:
     explicit UiProgressView(uikit::Window* parent) : m_parent(parent) {}
 
-    ProgressRect GetParentRect() override
+    ProgressRect GetParentRect(uikit::Window* parent) override
     {
-        uikit::Rect r = m_parent ? m_parent->GetWindowRect() : uikit::GetDisplayRect();
+        uikit::Rect r = parent ? parent->GetWindowRect() : uikit::GetDisplayRect();
         return ProgressRect{r.left, r.top, r.right, r.bottom};
     }
 

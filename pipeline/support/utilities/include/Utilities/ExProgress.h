@@ -42,8 +42,9 @@ struct ProgressState {
 class KVX_API IProgressView {
 public:
     virtual ~IProgressView() = default;
-    // The parent's window rectangle; the screen's when there is no parent.
-    virtual ProgressRect GetParentRect() = 0;
+    // The window rectangle of `parent` (the one the box is shown over, which a later CreateProgress
+    // may have changed); the screen's when there is none.
+    virtual ProgressRect GetParentRect(uikit::Window* parent) = 0;
     // Called after every change of the state.
     virtual void Update(const ProgressState& state) = 0;
 };

@@ -113,3 +113,47 @@ TEST(ProgressOnScreen, DrawsTheTextAndTheBarOverTheParent)
     frame.Close();
     PumpEvents();
 }
+
+// A second CreateProgress over another frame: the box made for the first one is shown over the second,
+// with the first text.
+TEST(ProgressOnScreen, AppearsOverTheParentOfTheLastCreateProgress)
+{
+    const Rect screen = GetDisplayRect();
+    Frame first(L"第一个窗口"), second(L"第二个窗口");
+    View firstView, secondView;
+    first.SetView(&firstView);
+    second.SetView(&secondView);
+    ASSERT_TRUE(first.CreateFrame(Size{400, 300}));
+    ASSERT_TRUE(second.CreateFrame(Size{400, 300}));
+    first.MoveWindow(Rect{screen.left + 20, screen.top + 20, screen.left + 420, screen.top + 320});
+    WaitUntilPlaced(first);
+    second.MoveWindow(Rect{screen.right - 420, screen.bottom - 320, screen.right - 20, screen.bottom - 20});
+    WaitUntilPlaced(second);
+
+    InstallProgressView();
+    std::unique_ptr<IExProgress> progress(GetExProgress());
+    progress->CreateProgress(&first, L"正在处理工程数据，请稍候…");
+    progress->CreateProgress(&second, L"第二次");
+    progress->ShowProgress();
+    TestKit::Settle();
+    SetProgressViewFactory(nullptr);
+
+    const Rect f = second.GetWindowRect();
+    const ProgressState& s = GetProgressState(progress.get());
+    EXPECT_EQ(s.left, f.right - f.Width() / 2 - 119);
+    EXPECT_EQ(s.top, f.top + f.Height() / 2);
+    CString shot = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../UtilitiesProgressSecondParent.png";
+    ASSERT_TRUE(SaveScreenArea(f, shot));
+    Picture pic = Picture::Load(shot);
+    ASSERT_FALSE(pic.IsEmpty());
+    Rect box = BoundsOf(pic, Rgb8{213, 228, 242});
+    EXPECT_NEAR(box.left, s.left - f.left, 2);
+    EXPECT_NEAR(box.top, s.top - f.top, 2);
+    EXPECT_NEAR(box.right, s.left - f.left + s.width, 2);
+    EXPECT_EQ(s.text, L"正在处理工程数据，请稍候…");
+
+    progress.reset();
+    second.Close();
+    first.Close();
+    PumpEvents();
+}
