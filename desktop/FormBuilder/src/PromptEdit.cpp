@@ -52,6 +52,12 @@ void CXEditPrompt::SetPromptText(const CString& text)
     ShowPrompt();
 }
 
+void CXEditPrompt::SetPromptColor(uikit::Colour colour)
+{
+    m_colour = colour;
+    ShowPrompt();
+}
+
 void CXEditPrompt::Reset()
 {
     m_promptState = true;

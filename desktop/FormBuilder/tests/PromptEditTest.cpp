@@ -9,6 +9,8 @@ TEST(PromptEdit, ThePromptReadsEmptyUntilTheUserOrAnotherTextEndsIt)
     EXPECT_EQ(edit.GetWindowText(), L"");
     EXPECT_EQ(edit.GetShownPrompt(), L"<Enter text here>");
     EXPECT_EQ(edit.GetCueColour(), uikit::Rgb(119, 121, 118));
+    edit.SetPromptColor(uikit::Rgb(0, 150, 0));
+    EXPECT_EQ(edit.GetCueColour(), uikit::Rgb(0, 150, 0)) << "the prompt on view takes a new colour";
 
     struct Step {
         const wchar_t* set;

@@ -32,6 +32,7 @@
 #include "ScreenGrab.h"
 #include "ToolkitCall.h"
 #include "UiState.h"
+#include "WidgetSheet.h"
 #include "os/DebugOutput.h"
 #include "os/TextCodec.h"
 #include "uikit/LayoutCheck.h"
@@ -169,9 +170,6 @@ bool SaveScreenArea(const Rect& asked, const CString& pngPath)
 }
 
 namespace {
-
-// The toolkit's priority for a program's own style sheets.
-constexpr unsigned kStylePriorityApplication = 600;
 
 // The kit's style sheet for the whole screen (found at run time: the kit links the toolkit only
 // through wx). A check box or radio button of the design is 10 dialog units (16 pixels) high, some 8

@@ -1,6 +1,7 @@
 #include "uikit/Controls.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -20,6 +21,7 @@
 #include "PictureWx.h"
 #include "ToolkitCall.h"
 #include "UiState.h"
+#include "WidgetSheet.h"
 #include "WindowHooks.h"
 
 namespace uikit {
@@ -336,11 +338,51 @@ void Edit::Type(const CString& text)
     OnCommand(m_id);
 }
 
+namespace {
+
+// The cue of a box on screen. A one-line box's is the toolkit's placeholder, drawn in the colour its
+// style names "placeholder_text_color" (the theme's grey without one), read when the placeholder is laid
+// out: the box gets a sheet of its own naming the cue's colour (kept on the widget, the toolkit's
+// functions found at run time), and the placeholder is set anew after it to be laid out in that colour.
+void ShowCue(wxTextEntry& entry, void* entryWidget, const CString& cue, Colour colour)
+{
+    using GetData = void* (*)(void*, const char*);
+    using SetData = void (*)(void*, const char*, void*);
+    static auto getData = ToolkitCall<GetData>("g_object_get_data");
+    static auto setData = ToolkitCall<SetData>("g_object_set_data");
+    static const char kSheetKey[] = "kvx-cue-sheet";
+    if (entryWidget && getData && setData) {
+        if (!cue.IsEmpty()) {
+            char css[80];
+            std::snprintf(css, sizeof css, "@define-color placeholder_text_color #%02x%02x%02x;", colour & 0xFF,
+                          (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+            setData(entryWidget, kSheetKey, LoadWidgetSheet(getData(entryWidget, kSheetKey), entryWidget, css));
+        }
+        entry.SetHint(wxString());
+    }
+    // A box of many lines (no entry) keeps wx's own hint: its text in wx's grey, and dropping it while it
+    // shows could leave it in the box as text.
+    entry.SetHint(ToWx(cue));
+}
+
+// The toolkit entry of a combo's edit part: a kit-drawn combo's text box, else the toolkit combo's own.
+void* ComboEntryWidget(wxWindow* peer)
+{
+    if (auto* drawn = dynamic_cast<wxComboCtrl*>(peer))
+        return drawn->GetTextCtrl() ? drawn->GetTextCtrl()->GetHandle() : nullptr;
+    using Child = void* (*)(void*);
+    static auto child = ToolkitCall<Child>("gtk_bin_get_child");
+    return child && peer->GetHandle() ? child(peer->GetHandle()) : nullptr;
+}
+
+}  // namespace
+
 void Edit::SetCueText(const CString& text, Colour colour)
 {
     m_cue = text;
     m_cueColour = colour;
-    if (auto* w = static_cast<wxTextCtrl*>(GetPeer())) w->SetHint(ToWx(m_cue));
+    if (auto* w = static_cast<wxTextCtrl*>(GetPeer()))
+        ShowCue(*w, m_multiLine ? nullptr : w->GetHandle(), m_cue, m_cueColour);
 }
 
 bool Edit::IsCueShown() const { return !m_cue.IsEmpty() && m_text.IsEmpty() && GetFocus() != this; }
@@ -414,8 +456,7 @@ wxWindow* Edit::BuildPeer(wxWindow* parentPeer)
         }
     }
     if (!m_contextMenu) w->Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
-    // The toolkit draws the cue in its own placeholder grey.
-    if (!m_cue.IsEmpty()) w->SetHint(ToWx(m_cue));
+    if (!m_cue.IsEmpty()) ShowCue(*w, m_multiLine ? nullptr : w->GetHandle(), m_cue, m_cueColour);
     w->Bind(wxEVT_TEXT, [this, w](wxCommandEvent& e) {
         CString now = FromPeerText(FromWx(e.GetString()));
         if (now != m_text) {
@@ -543,7 +584,8 @@ void ComboBox::SetCueText(const CString& text, Colour colour)
 {
     m_cue = text;
     m_cueColour = colour;
-    if (auto* w = dynamic_cast<wxTextEntry*>(GetPeer()); w && m_editable) w->SetHint(ToWx(m_cue));
+    if (auto* w = dynamic_cast<wxTextEntry*>(GetPeer()); w && m_editable)
+        ShowCue(*w, ComboEntryWidget(GetPeer()), m_cue, m_cueColour);
 }
 
 void ComboBox::Type(const CString& text)
@@ -673,7 +715,7 @@ wxWindow* ComboBox::BuildPeer(wxWindow* parentPeer)
         static auto setName = ToolkitCall<SetName>("gtk_widget_set_name");
         if (setName && peer->GetHandle()) setName(peer->GetHandle(), "kvx-drop-down-list");
     }
-    if (m_editable && !m_cue.IsEmpty()) entry->SetHint(ToWx(m_cue));
+    if (m_editable && !m_cue.IsEmpty()) ShowCue(*entry, ComboEntryWidget(peer), m_cue, m_cueColour);
     peer->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { Choose(e.GetSelection()); });
     peer->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
         e.Skip();

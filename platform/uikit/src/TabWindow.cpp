@@ -11,6 +11,7 @@
 #include "PictureWx.h"
 #include "ToolkitCall.h"
 #include "UiState.h"
+#include "WidgetSheet.h"
 #include "uikit/ListCtrl.h"
 #include "uikit/Popup.h"
 
@@ -21,32 +22,14 @@ namespace {
 // Measure-and-change steps the fitting of the tab row may take (the first drops the toolkit's
 // minimum, the next set the padding: the row does not always grow pixel for pixel with it).
 constexpr int kTabRowFitSteps = 6;
-// The toolkit's priority for a program's own style sheets.
-constexpr unsigned kStylePriorityApplication = 600;
 
-// The tab control's own style sheet (found at run time: the kit links the toolkit only through wx).
-// Returns the sheet, made and attached on first use.
+// The tab control's own style sheet. Returns the sheet, made and attached on first use.
 void* LoadTabStyle(void* sheet, wxWindow* book, const std::string& css)
 {
-    using NewSheet = void* (*)();
-    using LoadSheet = int (*)(void*, const char*, long, void**);
-    using StyleOf = void* (*)(void*);
-    using AddSheet = void (*)(void*, void*, unsigned);
-    using Unref = void (*)(void*);
     using QueueResize = void (*)(void*);
-    static auto newSheet = ToolkitCall<NewSheet>("gtk_css_provider_new");
-    static auto loadSheet = ToolkitCall<LoadSheet>("gtk_css_provider_load_from_data");
-    static auto styleOf = ToolkitCall<StyleOf>("gtk_widget_get_style_context");
-    static auto addSheet = ToolkitCall<AddSheet>("gtk_style_context_add_provider");
-    static auto unref = ToolkitCall<Unref>("g_object_unref");
     static auto queueResize = ToolkitCall<QueueResize>("gtk_widget_queue_resize");
-    if (!newSheet || !loadSheet || !styleOf || !addSheet || !unref || !queueResize || !book->GetHandle()) return sheet;
-    if (!sheet) {
-        sheet = newSheet();
-        addSheet(styleOf(book->GetHandle()), sheet, kStylePriorityApplication);
-        unref(sheet);  // the control's style holds it as long as the control lives
-    }
-    loadSheet(sheet, css.c_str(), -1, nullptr);
+    if (!queueResize || !book->GetHandle()) return sheet;
+    sheet = LoadWidgetSheet(sheet, book->GetHandle(), css.c_str());
     // A new sheet restyles the tabs but lays them out only at some later size change.
     queueResize(book->GetHandle());
     return sheet;

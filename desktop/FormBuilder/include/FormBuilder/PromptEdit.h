@@ -18,7 +18,8 @@ public:
     explicit CXEditPrompt(int id = 0);
     void SetPromptText(const CString& text);
     const CString& GetPromptText() const { return m_prompt; }
-    void SetPromptColor(uikit::Colour colour) { m_colour = colour; }
+    // The prompt's colour, also for the prompt on view.
+    void SetPromptColor(uikit::Colour colour);
     uikit::Colour GetPromptColor() const { return m_colour; }
     bool IsPromptState() const { return m_promptState; }
     void Reset();

@@ -166,23 +166,41 @@ TEST(ColourStaticOnScreen, ItsColoursShowAndAChangeTakesEffect)
     dialog.Close();
 }
 
+namespace {
+
+// A dialog of its own holding a prompt edit and a plain edit after it.
+struct PromptDialog {
+    uikit::Dialog dialog{0, L"提示编辑框"};
+    CXEditPrompt prompt{1001};
+    uikit::Edit next{1002};
+
+    PromptDialog()
+    {
+        dialog.SetInitialSize(uikit::Size{240, 110});
+        prompt.Create(&dialog);
+        prompt.MoveWindow(uikit::Rect{10, 10, 200, 34});
+        next.Create(&dialog);
+        next.MoveWindow(uikit::Rect{10, 40, 200, 64});
+    }
+    bool Show()
+    {
+        dialog.ShowModeless(nullptr);
+        if (!TestKit::PumpWhile([&] { return dialog.GetPeer() && dialog.GetPeer()->IsShownOnScreen(); })) return false;
+        uikit::WaitUntilPlaced(dialog);
+        return true;
+    }
+};
+
+}  // namespace
+
 // The prompt edit as a user meets it: the first click and letter end the prompt state for good, so
 // the text typed is the edit's text, an empty text set afterwards empties the edit, and the prompt
 // does not come back when the edit is emptied.
 TEST(PromptEditOnScreen, TheUsersClickAndTypingEndThePromptForGood)
 {
-    uikit::Dialog dialog(0, L"提示编辑框");
-    dialog.SetInitialSize(uikit::Size{240, 110});
-    auto owned = std::make_unique<CXEditPrompt>(1001);
-    CXEditPrompt* edit = owned.get();
-    edit->Create(&dialog);
-    edit->MoveWindow(uikit::Rect{10, 10, 200, 34});
-    auto next = std::make_unique<uikit::Edit>(1002);
-    next->Create(&dialog);
-    next->MoveWindow(uikit::Rect{10, 40, 200, 64});
-    dialog.ShowModeless(nullptr);
-    ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog.GetPeer() && dialog.GetPeer()->IsShownOnScreen(); }));
-    uikit::WaitUntilPlaced(dialog);
+    PromptDialog shown;
+    CXEditPrompt* edit = &shown.prompt;
+    ASSERT_TRUE(shown.Show());
     ASSERT_TRUE(edit->IsPromptState());
     EXPECT_EQ(edit->GetWindowText(), L"");
 
@@ -206,5 +224,36 @@ TEST(PromptEditOnScreen, TheUsersClickAndTypingEndThePromptForGood)
     edit->Reset();
     EXPECT_TRUE(edit->IsPromptState());
     EXPECT_EQ(edit->GetCueText(), L"<Enter text here>");
-    dialog.Close();
+    shown.dialog.Close();
+}
+
+// The prompt is drawn in the prompt colour: one set before the edit is on screen and one set while it
+// shows the prompt (colours far from the theme's placeholder grey).
+TEST(PromptEditOnScreen, ThePromptIsDrawnInItsColour)
+{
+    PromptDialog shown;
+    CXEditPrompt* edit = &shown.prompt;
+    const uikit::Colour green = uikit::Rgb(0, 150, 0), blue = uikit::Rgb(0, 0, 220), white = uikit::Rgb(255, 255, 255),
+                        grey = uikit::Rgb(128, 128, 128);
+    edit->SetPromptColor(green);
+    ASSERT_TRUE(shown.Show());
+    // The other edit takes the focus, away from the prompt.
+    shown.next.SetFocus();
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return uikit::Window::GetFocus() == &shown.next; }));
+    const CString shot = TestKit::ShotPath(L"FormBuilderPromptColour.png");
+    const auto shoot = [&] {
+        TestKit::Settle();
+        EXPECT_TRUE(uikit::SaveScreenArea(ScreenRectOf(*edit), shot));
+        return uikit::Picture::Load(shot);
+    };
+    uikit::Picture first = shoot();
+    ASSERT_FALSE(first.IsEmpty());
+    EXPECT_GT(ShareNearest(first, {green, white, grey, blue}), 0.02) << "the prompt in its colour";
+    edit->SetPromptColor(blue);
+    uikit::Picture second = shoot();
+    ASSERT_FALSE(second.IsEmpty());
+    EXPECT_GT(ShareNearest(second, {blue, white, grey, green}), 0.02) << "the new prompt colour";
+    EXPECT_LT(ShareNearest(second, {green, white, grey, blue}), 0.005) << "the old one gone";
+    EXPECT_TRUE(edit->IsPromptState());
+    shown.dialog.Close();
 }
