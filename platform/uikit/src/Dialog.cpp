@@ -258,7 +258,8 @@ bool Dialog::OnCommand(int id)
 wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
 {
     m_framed = false;
-    m_placeLetGo = false;
+    m_placedByUser = false;
+    m_firstShowingEnded = false;
     m_placingSoon = false;
     // A popup draws its own frame: the window manager puts none around it (a border style would have it
     // draw its own edge inside the popup's).
@@ -337,16 +338,17 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
         if (!IsGone(alive)) OnClose();
     });
     // The user's own move (the frame dragged by its title bar) is kept: the kit does not place the
-    // dialog again. Nor after its first showing.
+    // dialog again, nor fits it to contents grown later. After its first showing the kit places it no more,
+    // but a dialog the program showed again still grows where it stands (Ferry's window, back from the tray).
     dlg->Bind(wxEVT_MOVE, [this, dlg, alive = hooks::AliveToken(*this)](wxMoveEvent& e) {
         e.Skip();
         if (IsGone(alive) || !dlg->IsShownOnScreen() || !KeepsKitPlace()) return;
         const wxPoint at = dlg->GetPosition();
-        if (at != wxPoint(m_kitPlacedAt.x, m_kitPlacedAt.y) && ByTheUsersPointer()) m_placeLetGo = true;
+        if (at != wxPoint(m_kitPlacedAt.x, m_kitPlacedAt.y) && ByTheUsersPointer()) m_placedByUser = true;
     });
     dlg->Bind(wxEVT_SHOW, [this, alive = hooks::AliveToken(*this)](wxShowEvent& e) {
         e.Skip();
-        if (!IsGone(alive) && !e.IsShown()) m_placeLetGo = true;
+        if (!IsGone(alive) && !e.IsShown()) m_firstShowingEnded = true;
     });
     if (m_popupFrame) {
         dlg->Bind(wxEVT_PAINT, [dlg](wxPaintEvent&) {
@@ -380,7 +382,7 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
         if (dlg->GetSizer() && KeepsKitPlace()) {
             const wxSize size = dlg->GetSize();
             if (size != wxSize(m_kitPlacedSize.cx, m_kitPlacedSize.cy)) {
-                if (dlg->IsMaximized() || dlg->IsIconized() || (m_framed && ByTheUsersPointer())) m_placeLetGo = true;
+                if (dlg->IsMaximized() || dlg->IsIconized() || (m_framed && ByTheUsersPointer())) m_placedByUser = true;
                 else PlaceByKitSoon();
             }
         }
@@ -507,7 +509,7 @@ void Dialog::PlaceByKitSoon()
     });
 }
 
-bool Dialog::KeepsKitPlace() const { return !m_placed && !m_maximized && !m_placeLetGo; }
+bool Dialog::KeepsKitPlace() const { return !m_placed && !m_maximized && !m_placedByUser && !m_firstShowingEnded; }
 
 void Dialog::FitToContents()
 {
@@ -566,10 +568,10 @@ void ContentsGrewPast(wxWindow* control)
         dialog->FitToGrownContents();
 }
 
-// A dialog code placed keeps its place and grows to what its contents now need, never smaller than it
-// stands: Ferry's window, placed clear of the window that started it, cut its size column by 2 pixels
-// once a download's size came in wider.
-bool Dialog::GrowsInPlace() const { return m_placed && !m_maximized && !m_placeLetGo; }
+// A dialog code placed, or one shown again, keeps its place and grows to what its contents now need, never
+// smaller than it stands: Ferry's window, placed clear of the window that started it, cut its size column
+// by 2 pixels once a download's size came in wider, and again after it came back from the tray.
+bool Dialog::GrowsInPlace() const { return (m_placed || m_firstShowingEnded) && !m_maximized && !m_placedByUser; }
 
 void Dialog::FitToGrownContents()
 {

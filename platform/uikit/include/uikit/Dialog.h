@@ -173,6 +173,7 @@ private:
     // While the kit keeps the place it chose: placed by the kit, on its first showing, not yet moved or
     // sized by the user.
     bool KeepsKitPlace() const;
+    // Placed by code, or shown again, and not moved or sized by the user: it grows where it stands.
     bool GrowsInPlace() const;
     // A captioned dialog without a sizing border holds its one size in the window manager's hints.
     bool HoldsFixedSize() const;
@@ -200,12 +201,13 @@ private:
     bool m_centreOnScreen = false;
     bool m_inCorner = false;
     bool m_besideModalRuns = false;
-    bool m_framed = false;       // the peer's frame from the window manager has been seen
-    bool m_placingSoon = false;  // a PlaceByKitSoon is waiting
-    bool m_fittingSoon = false;  // a FitToGrownContents is waiting
-    bool m_placeLetGo = false;   // the user moved or sized the peer, or its first showing ended
-    Size m_kitPlacedSize{0, 0};  // the peer's outer size when the kit last placed it
-    Point m_kitPlacedAt{0, 0};   // and where the kit put it
+    bool m_framed = false;             // the peer's frame from the window manager has been seen
+    bool m_placingSoon = false;        // a PlaceByKitSoon is waiting
+    bool m_fittingSoon = false;        // a FitToGrownContents is waiting
+    bool m_placedByUser = false;       // the user moved, sized, maximised or minimised the peer
+    bool m_firstShowingEnded = false;  // the peer was hidden since it was made
+    Size m_kitPlacedSize{0, 0};        // the peer's outer size when the kit last placed it
+    Point m_kitPlacedAt{0, 0};         // and where the kit put it
     KeyFilter m_keyFilter;
     KeyDownHook m_keyDownHook;
     long m_hookedKeyTime = -1;  // the time stamp of the press the hook saw last

@@ -225,11 +225,22 @@ TEST(TextFitOnScreen, ADialogOfLinesGrowsWithItsTexts)
 
 // A grid whose columns widen past its view after the dialog showed (a row added with a longer text) has
 // the dialog grow to them, whether the kit placed it or code did (Ferry's window, placed clear of the
-// window that started it, kept its size and cut its size column); code's place is kept.
+// window that started it, kept its size and cut its size column); code's place is kept. So does one the
+// program hid and showed again (Ferry's window goes into the tray and comes back), where it stands.
 TEST(TextFitOnScreen, ADialogGrowsWithAGridWhoseColumnsWidenAfterItShowed)
 {
-    for (const bool byCode : {false, true}) {
-        SCOPED_TRACE(byCode ? "placed by code" : "placed by the kit");
+    const struct {
+        const char* name;
+        bool byCode;
+        bool shownAgain;
+    } cases[] = {
+        {"placed by the kit", false, false},
+        {"placed by code", true, false},
+        {"placed by the kit, hidden and shown again", false, true},
+        {"placed by code, hidden and shown again", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Dialog dialog(0, L"上传下载管理器");
         GridCtrl grid(1);
         grid.Create(&dialog);
@@ -238,11 +249,19 @@ TEST(TextFitOnScreen, ADialogGrowsWithAGridWhoseColumnsWidenAfterItShowed)
         grid.AdjustLayout();
         dialog.SetInitialSize(Size{200, 120});
         dialog.SetLayout(Line::Down().Add(grid, {1, true}));
-        if (byCode) dialog.MoveWindow(Rect{100, 100, 300, 220});
+        if (c.byCode) dialog.MoveWindow(Rect{100, 100, 300, 220});
         dialog.ShowModeless(nullptr);
         ASSERT_TRUE(TestKit::PumpUntilShown(dialog));
         WaitUntilPlaced(dialog);
         TestKit::PumpUntilPainted(dialog.GetPeer());
+        if (c.shownAgain) {
+            dialog.ShowWindow(false);
+            ASSERT_TRUE(TestKit::PumpWhile([&] { return !dialog.GetPeer()->IsShownOnScreen(); }));
+            dialog.ShowWindow(true);
+            ASSERT_TRUE(TestKit::PumpUntilShown(dialog));
+            WaitUntilPlaced(dialog);
+            TestKit::PumpUntilPainted(dialog.GetPeer());
+        }
         const wxRect before = dialog.GetPeer()->GetScreenRect();
         GridRow* row = grid.AddRow(false);
         row->GetItem(0)->SetValue(GridValue(CString(kLong)), false);
@@ -252,8 +271,10 @@ TEST(TextFitOnScreen, ADialogGrowsWithAGridWhoseColumnsWidenAfterItShowed)
         TestKit::PumpUntilPainted(dialog.GetPeer());
         EXPECT_GT(dialog.GetPeer()->GetSize().x, before.width);
         EXPECT_EQ(TestKit::LayoutFaults(dialog.GetPeer()), "");
-        if (byCode) {
+        if (c.byCode || c.shownAgain) {
             EXPECT_EQ(dialog.GetPeer()->GetScreenRect().GetTopLeft(), before.GetTopLeft());
+        }
+        if (c.byCode && !c.shownAgain) {
             EXPECT_TRUE(dialog.SaveScreenshot(TestKit::ShotPath(L"UiKitGrownInPlace.png")));
         }
         dialog.ShowWindow(false);
