@@ -41,7 +41,8 @@ Colour DarkestGlyphPixel(const Picture& picture)
 int Distance(Colour a, Colour b)
 {
     int d = 0;
-    for (int shift = 0; shift < 24; shift += 8) d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    for (int shift = 0; shift < 24; shift += 8)
+        d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
     return d;
 }
 
