@@ -194,6 +194,8 @@ TEST_F(BuiltDialog, AResizeRelaysOutPagesAndControlsAndKeepsTheMinimum)
         frame.SetControlText(L"go", L"走");
         EXPECT_EQ(GUI::ShownWindow(mgr.GetControl(L"go"))->GetWindowText(), L"走");
         EXPECT_FALSE(frame.SetControlText(L"box", L"x"));
+        EXPECT_EQ(frame.ShowControl(L"nobody", 0), 0);
+        EXPECT_TRUE(GUI::ShownWindow(mgr.GetControl(L"go"))->IsWindowVisible()) << "no such control or container";
         frame.ShowControl(L"box", 0);
         EXPECT_FALSE(GUI::ShownWindow(mgr.GetControl(L"go"))->IsWindowVisible());
         EXPECT_FALSE(GUI::ShownWindow(mgr.GetControl(L"label"))->IsWindowVisible());

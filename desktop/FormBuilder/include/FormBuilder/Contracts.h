@@ -61,8 +61,13 @@ public:
 
 protected:
     IControlBase_imp() = default;
-    IControlBase_imp(const IControlBase_imp&) = default;
-    IControlBase_imp& operator=(const IControlBase_imp&) = default;
+    // A copy takes the node only: the rectangle last placed belongs to the other object's window.
+    IControlBase_imp(const IControlBase_imp& other) : IControlBase(other), m_node(other.m_node) {}
+    IControlBase_imp& operator=(const IControlBase_imp& other)
+    {
+        m_node = other.m_node;
+        return *this;
+    }
     // Moves the control's window to the rectangle (nothing when it is there already); true when
     // its size changed. The last rectangle is kept, so a relayout asks the window nothing.
     bool MoveTo(CWnd& window, const CRect& rect);
