@@ -54,7 +54,8 @@ TEST(PrepTJRecords, TextsAreUtf16UnitsAndDoublesSeventeenDigits)
     const std::string text = TJ_V7_1::FileText(block);
     EXPECT_NE(text.find(std::string("1 \x0A\x4E", 4)), std::string::npos);
     EXPECT_NE(text.find(" 0.10000000000000001 "), std::string::npos);
-    EXPECT_NE(text.find(" 2 "), std::string::npos);
+    // The second record whole: its empty name, the value 2 without a fraction, its two empty texts.
+    EXPECT_NE(text.find(" 0  2 0  0 "), std::string::npos) << text;
     TJ_V7_1::blockdata back;
     ASSERT_TRUE(TextArchive::LoadFromText(text, back));
     ASSERT_EQ(back.vecSysVar.size(), 2u);
