@@ -589,6 +589,17 @@ TEST_F(ExtractFailureTest, RepliesReachTheCallerAsTheyCame)
              checkCodes(true, {kHeld, "F1/1:F1|1|a", "F2/1:F2|1|b"}, {"held|t", "x1|t", "x2|t"});
          },
          0},
+        {"block keys in code-unit order: capitals first, a character above U+FFFF before U+E000",
+         {Answer(CheckCodes("<return>" + Block("a1", "1", "l") + Block("\xEE\x80\x80", "1", "p") +
+                            Block("\xF0\x90\x80\x80", "1", "s") + Block("A1", "2", "u") + Block("A1", "10", "v") +
+                            "</return>"))},
+         [&] {
+             checkCodes(true,
+                        {"A1/10:A1|10|v", "A1/2:A1|2|u", kHeld, "a1/1:a1|1|l",
+                         "\xF0\x90\x80\x80/1:\xF0\x90\x80\x80|1|s", "\xEE\x80\x80/1:\xEE\x80\x80|1|p"},
+                        {"held|t"});
+         },
+         0},
         {"twice into the same containers: one entry a key, the dimension answers one after the other",
          {Answer(CheckCodes("<return>" + Block("F1", "1", "a") + Dim("d1") + "</return>")),
           Answer(CheckCodes("<return>" + Block("F1", "1", "b") + Dim("d2") + "</return>"))},

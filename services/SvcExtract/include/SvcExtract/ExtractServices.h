@@ -78,11 +78,11 @@ struct PdfAddInfo {
 struct StBlockCheckKey {
     CString floor;
     CString comIndex;
-    // Floor, then component index, case-sensitive.
+    // Floor, then component index, case-sensitive, over UTF-16 code units.
     bool operator<(const StBlockCheckKey& o) const
     {
-        const int f = floor.compare(o.floor);
-        return f != 0 ? f < 0 : comIndex.compare(o.comIndex) < 0;
+        const int f = os::text::CompareUtf16(floor, o.floor);
+        return f != 0 ? f < 0 : os::text::CompareUtf16(comIndex, o.comIndex) < 0;
     }
 };
 
