@@ -182,18 +182,13 @@ namespace {
 // before the chosen item, as if it took typing.
 void LoadKitStyle()
 {
-    using NewSheet = void* (*)();
-    using LoadSheet = int (*)(void*, const char*, long, void**);
     using DefaultScreen = void* (*)();
     using AddForScreen = void (*)(void*, void*, unsigned);
-    using Unref = void (*)(void*);
-    const auto newSheet = ToolkitCall<NewSheet>("gtk_css_provider_new");
-    const auto loadSheet = ToolkitCall<LoadSheet>("gtk_css_provider_load_from_data");
     const auto screen = ToolkitCall<DefaultScreen>("gdk_screen_get_default");
     const auto addForScreen = ToolkitCall<AddForScreen>("gtk_style_context_add_provider_for_screen");
-    const auto unref = ToolkitCall<Unref>("g_object_unref");
-    if (!newSheet || !loadSheet || !screen || !addForScreen || !unref || !screen()) return;
-    void* sheet = newSheet();
+    const SheetCalls& sheets = Sheets();
+    if (!sheets.Ok() || !screen || !addForScreen || !screen()) return;
+    void* sheet = sheets.newSheet();
     static const char kCss[] =
         "checkbutton, radiobutton { min-height: 0px; padding-top: 0px; padding-bottom: 0px; } "
         "checkbutton check, radiobutton radio { min-width: 13px; min-height: 13px; margin-top: 0px; margin-bottom: "
@@ -204,9 +199,9 @@ void LoadKitStyle()
         "box-shadow: none; outline-style: none; text-shadow: none; -gtk-icon-effect: none; -gtk-icon-shadow: none; "
         "transition: none; } "
         "combobox#kvx-drop-down-list entry { caret-color: transparent; }";
-    loadSheet(sheet, kCss, -1, nullptr);
+    sheets.load(sheet, kCss, -1, nullptr);
     addForScreen(screen(), sheet, kStylePriorityApplication);
-    unref(sheet);  // the screen holds it
+    sheets.unref(sheet);  // the screen holds it
 }
 
 }  // namespace
