@@ -117,18 +117,32 @@ TEST(ZJSoapBinding, ASoap12FaultFillsItsOwnRecords)
     EXPECT_EQ(Text(proxy.soap_fault_detail()), L"<lib>全国定额库</lib>");
 }
 
-// A body whose first element is neither the response nor a fault fails the call with a client fault
-// of the engine's own.
-TEST(ZJSoapBinding, AnotherBodyElementFailsAsAClientFault)
+// A body whose first element is neither the response nor a fault fails the call with the element
+// mismatch, as a client fault of the engine's own in either SOAP version (not with the HTTP status).
+TEST(ZJSoapBinding, AnotherBodyElementFailsWithTheMismatch)
 {
-    AddinTestKit::StubHttpServer stub;
-    stub.Push({kOk, Envelope(kSoap11, "<ns1:getZjProjInfoResponse/>")});
-    Proxy proxy;
-    EXPECT_NE(CallModelType(proxy, stub.BaseUrl()), SOAP_OK);
-    const char** code = soap_faultcode(proxy.soap);
-    ASSERT_NE(code, nullptr);
-    ASSERT_NE(*code, nullptr);
-    EXPECT_STREQ(*code, "SOAP-ENV:Client");
+    const char* const kOk12 = "HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\n";
+    const struct {
+        const char* head;
+        const char* env;
+        const char* code;
+    } cases[] = {
+        {kOk, kSoap11, "SOAP-ENV:Client"},
+        {kOk12, kSoap12, "SOAP-ENV:Sender"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        AddinTestKit::StubHttpServer stub;
+        stub.Push({c.head, Envelope(c.env, "<ns1:getZjProjInfoResponse/>")});
+        Proxy proxy;
+        EXPECT_EQ(CallModelType(proxy, stub.BaseUrl()), SOAP_TAG_MISMATCH);
+        const char** code = soap_faultcode(proxy.soap);
+        ASSERT_NE(code, nullptr);
+        ASSERT_NE(*code, nullptr);
+        EXPECT_STREQ(*code, c.code);
+        EXPECT_NE(Text(proxy.soap_fault_string()).find(L"mismatch"), std::wstring::npos)
+            << Text(proxy.soap_fault_string());
+    }
 }
 
 }  // namespace zj_binding

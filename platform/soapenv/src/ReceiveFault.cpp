@@ -1,0 +1,33 @@
+#include "SoapEnv/ReceiveFault.h"
+
+#include <stdsoap2.h>
+
+namespace soap_env {
+
+namespace {
+
+// The results of a fault the server sent, by its code.
+bool IsReceivedFault(int error)
+{
+    return error == SOAP_CLI_FAULT || error == SOAP_SVR_FAULT || error == SOAP_MUSTUNDERSTAND ||
+           error == SOAP_VERSIONMISMATCH || error == SOAP_FAULT;
+}
+
+}  // namespace
+
+int ReceiveFault(struct soap* soap)
+{
+    // Another element directly inside the body; an empty body stays the engine's (an answer without
+    // a response element, which it takes as one without values).
+    const bool unexpectedElement = soap->error == SOAP_TAG_MISMATCH && soap->level == 2;
+    const int result = soap_recv_fault(soap, 0);
+    if (!unexpectedElement || result == SOAP_OK || IsReceivedFault(result)) return result;
+    // No fault could be read either: the mismatch, with the engine's code and text for it.
+    *soap_faultcode(soap) = nullptr;
+    *soap_faultstring(soap) = nullptr;
+    soap->error = SOAP_TAG_MISMATCH;
+    soap_set_fault(soap);
+    return soap->error;
+}
+
+}  // namespace soap_env
