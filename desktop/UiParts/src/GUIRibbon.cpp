@@ -16,6 +16,8 @@ constexpr uikit::Size kMainButtonSize{45, 45};
 constexpr uikit::Colour kTransparent = uikit::Rgb(255, 0, 255);
 constexpr const wchar_t* kRecentFilesLabel = L"最近的文件";
 constexpr int kRecentFilesWidth = 300;
+// The frame's ribbon bar window takes the frame's standard ribbon-bar control id.
+constexpr int kRibbonBarId = 0xE806;
 
 uikit::Picture LoadIfExists(const CString& path)
 {
@@ -104,6 +106,7 @@ uikit::RibbonBar* CGUIRibbon::GetRibbonBar()
     delete m_pRibbonBar;
     m_pRibbonBar = CreateRibbonBar();
     if (!m_pRibbonBar) return nullptr;
+    m_pRibbonBar->SetDlgCtrlID(kRibbonBarId);
     m_pFrame->AddTopBar(m_pRibbonBar);
     m_pRibbonBar->SetScenicLook(false, true);
     m_pRibbonBar->EnableToolTips(true, true);

@@ -36,6 +36,8 @@ struct Built : ::testing::Test {
         bar = dynamic_cast<CGUIRibbonBar*>(ribbon.GetRibbonBar());
         ASSERT_NE(bar, nullptr);
         ASSERT_EQ(frame.GetTopBars().size(), 1u);
+        // The bar's window carries the ribbon-bar control id 59398.
+        EXPECT_EQ(frame.GetDlgItem(0xE806), bar);
         category = bar->GetCategory(0);
     }
     uikit::RibbonElement* Element(int panel, int index) { return category->GetPanel(panel)->GetElement(index); }

@@ -8,6 +8,7 @@
 #include "TemplateKeys.h"
 #include "TemplateTestSupport.h"
 #include "TestKit/TempFolder.h"
+#include "os/TextCodec.h"
 
 using namespace EncryptionDecryption;
 using namespace itemtemplates::test;
@@ -96,6 +97,21 @@ TEST_F(EncryptionTest, EveryModeAndCipherRoundTripsFilesTextsAndInPlace)
                 EXPECT_EQ(found.szKey1[0], 0);
             }
         }
+    }
+}
+
+// A text is encrypted in the local code page (GBK), its first `byteCount` bytes only.
+TEST_F(EncryptionTest, ATextIsStoredInTheLocalCodePage)
+{
+    const CString text = L"土建 wall";
+    const std::string gbk = os::text::ToGbk(text);
+    const tagEncryptInfo info = Info(MODE_USER_PRI, TYPE_DES, "8bytekey");
+    for (const size_t count : {gbk.size(), size_t{4}}) {
+        SCOPED_TRACE(count);
+        CString error;
+        ASSERT_TRUE(service->EncryptTextToFile(text, static_cast<int>(count), info, W(P("text.bin")), error)) << error;
+        ASSERT_TRUE(service->DecryptFile(W(P("text.bin")), info, W(P("back.txt")), error, false)) << error;
+        EXPECT_EQ(Read(P("back.txt")), gbk.substr(0, count));
     }
 }
 

@@ -626,5 +626,12 @@ TEST(TJTables, RegionHandles)
             EXPECT_EQ(regions[i].elementIds, c.regions[i].second);
         }
         EXPECT_EQ(file.rfind("22 serialization::archive", 0), 0u);
+        // The file holds a region's key before its floor list.
+        const std::string key = os::text::ToUtf16Le(regions[0].regionKey);
+        const std::string floors = os::text::ToUtf16Le(regions[0].floors);
+        const size_t at = file.find(key);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(file.substr(0, at).find(floors), std::string::npos);
+        EXPECT_NE(file.find(floors, at + key.size()), std::string::npos);
     }
 }

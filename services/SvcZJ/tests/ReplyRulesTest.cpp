@@ -328,6 +328,15 @@ TEST_F(ReplyRulesTest, FaultsOfEitherSoapVersionAreReportedUnderTheLabel)
               std::string::npos)
         << log;
     EXPECT_EQ(m_boxes, (std::vector<CString>{L"服务调用失败, 请重试!"}));
+
+    // A fault without a fault string is reported with neither its code nor a text.
+    faults = std::make_unique<AddinTestKit::FaultLog>();
+    m_stub.Push({"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml; charset=utf-8\r\n",
+                 AddinTestKit::StubHttpServer::Envelope(
+                     "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode></SOAP-ENV:Fault>")});
+    EXPECT_EQ(Run(kServGetZjLib), 0);
+    log = faults->TextSince(m_stub.BaseUrl());
+    EXPECT_NE(log.find("Function:getZjUnitProjLibInfo\r\nFaultCode:\r\nFaultStr:\r\n"), std::string::npos) << log;
 }
 
 // A call goes to the settings' address followed by the add-in's suffix (the address alone without
