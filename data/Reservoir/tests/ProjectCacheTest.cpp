@@ -138,6 +138,30 @@ TEST_F(ProjectPagingFixture, FourHundredFiftySeriesArriveInThreePagesAndRevitIsN
     EXPECT_EQ(GetProjMngObj()->FindProjBySerial(revitSerial), nullptr);
 }
 
+// A failed second page fails the whole reload: its log line, and none of the first page's versions (nor
+// those cached before) in the cache; the 3-D records and the projects in processing are not asked for.
+TEST_F(ProjectPagingFixture, AFailedSecondPageLogsAndLeavesTheCacheEmpty)
+{
+    LoadCache();
+    ASSERT_FALSE(AllCached().empty());
+    const int logged = LogCount(L"获取工程信息失败！");
+    const int threeD = CountRequests(*m_relay, "getProj3DFileRec_SL");
+    const int operations = CountRequests(*m_relay, "getCurOperateInfo");
+    m_relay->PushFor("<page>1</page>",
+                     SoapAnswer("projectService",
+                                "<ns1:getProInfoOfUserDeptResponse><return><pageCount>2</pageCount><proList>"
+                                "<projId>777001</projId><projname>第一页</projname><projtype>土建预算</projtype>"
+                                "<proxyId>777001</proxyId></proList></return></ns1:getProInfoOfUserDeptResponse>"));
+    m_relay->PushFor("<page>2</page>", SoapFailure());
+    EXPECT_EQ(TavrelQX_RESERVOIR::GetRefreshObserver()->RefreshAll(), 0);
+    EXPECT_GE(CountRequests(*m_relay, "<page>2</page>"), 1);
+    EXPECT_EQ(LogCount(L"获取工程信息失败！"), logged + 1);
+    EXPECT_TRUE(AllCached().empty());
+    EXPECT_EQ(GetProjMngObj()->FindProjBySerial(777001), nullptr);
+    EXPECT_EQ(CountRequests(*m_relay, "getProj3DFileRec_SL"), threeD);
+    EXPECT_EQ(CountRequests(*m_relay, "getCurOperateInfo"), operations);
+}
+
 TEST_F(ProjectCacheFixture, CostProjectsCarryTheNickNameOfTheirAttributeAndEmptyWithoutOne)
 {
     // One cost series gets an attribute with a nick name; the others keep "ZJMD", which has none.

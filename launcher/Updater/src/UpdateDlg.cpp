@@ -37,6 +37,9 @@ public:
         SetResizable(false);
         SetInitialSize(uikit::DialogUnitsToPixels(122, 19));
         m_label = AddControl(std::make_unique<uikit::StaticText>(kLabelId, L"Static"), 0, 1);
+        // Only the flow ends the window: an Enter would report an upgrader started that never was, and
+        // an Esc would let the launcher start while the flow goes on handing it over.
+        SetKeyFilter(uikit::SwallowEnterAndEscape);
     }
     ~CUpdateDlg() override
     {
@@ -50,6 +53,8 @@ protected:
         m_label->SetWindowText(L"");
         return true;
     }
+    // The window manager's close request, for the same reason.
+    void OnClose() override {}
 
 private:
     void OnTimer(unsigned id)

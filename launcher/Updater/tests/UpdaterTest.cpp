@@ -146,6 +146,55 @@ TEST_F(Updater, MissingLiveFileEndsTheCheck)
     EXPECT_EQ(values.at("result"), "0");
 }
 
+// The live file goes away after the version check (the relay holds the upgrader check meanwhile): the
+// label says so and the launcher goes on.
+TEST_F(Updater, ALiveFileGoneAfterTheVersionCheckIsShownAndTheLauncherGoesOn)
+{
+    Start(Scenario());
+    TestKit::LoopbackHttpServer relay(server->Port());
+    relay.HoldFor("checkUpgradeModuleFileVersion");
+    Write(shell + "shconfig/shellversion.ini",
+          "[shell option]\nversion=1.0.0\n[service address]\naddress=http://127.0.0.1:" + std::to_string(relay.Port()) +
+              "\n");
+    auto host = tree.Start("UpdaterHost", {}, {});
+    ASSERT_TRUE(relay.WaitHeld(60000));
+    std::filesystem::remove(shell + "live_qx.conf");
+    relay.Release();
+    ASSERT_TRUE(host->WaitForEnd(120000));
+    const std::string output = host->Output();
+    EXPECT_NE(output.find("status=缺少需要文件请重新安装登陆器\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find("status=正在执行更新请稍候..."), std::string::npos) << output;
+    EXPECT_NE(output.find("result=0\n"), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(shell + "probe.txt"));
+}
+
+// What the user does to the status window while the flow runs changes nothing: Enter does not tell the
+// launcher to end without an upgrader, Esc and the frame's close do not let it start while the flow goes
+// on to hand it over.
+TEST_F(Updater, TheUsersKeysAndCloseLeaveTheEndToTheFlow)
+{
+    Start(Scenario());
+    const struct {
+        const char* user;
+        const char* local;  // the launcher's version: "1.0.1" is the newest
+        const char* result;
+    } cases[] = {{"enter", "1.0.1", "0"}, {"esc", "1.0.0", "1"}, {"close", "1.0.0", "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        Write(shell + "shconfig/shellversion.ini", std::string("[shell option]\nversion=") + c.local +
+                                                       "\n[service address]\naddress=" + server->BaseUrl() + "\n");
+        std::filesystem::remove(shell + "probe.txt");
+        std::string output;
+        const auto values = RunHost({"KVX_UPDATER_USER=" + std::string(c.user), "KVX_UPDATER_ANSWER=yes"}, &output);
+        EXPECT_EQ(values.at("user"), c.user) << output;
+        EXPECT_EQ(values.at("result"), c.result) << output;
+        EXPECT_EQ(std::filesystem::exists(shell + "probe.txt"), std::string(c.result) == "1") << output;
+        // A host takes any upgrader's window for its own: wait until this case's has gone.
+        for (int i = 0; i < 200 && os::bus::FindWindow(L"登陆器升级"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 TEST_F(Updater, ADeadServerFailsWithItsLogRecord)
 {
     Scenario s;

@@ -1,7 +1,9 @@
 // UpdaterHost (tests only): calls ShowUpdateDlg under the kit, as the launcher will, and prints
 // "result=1" or "result=0". Message boxes are answered from KVX_UPDATER_ANSWER ("yes": Yes, else the
 // default) and printed as "box=<text>"; each status text is printed as "status=<text>", and with
-// KVX_UPDATER_SHOT the window is saved as that PNG when it shows its first text.
+// KVX_UPDATER_SHOT the window is saved as that PNG when it shows its first text. KVX_UPDATER_USER
+// names what the user does to the window when it shows its first text ("enter" or "esc" typed, or
+// "close" asked of the window's frame), printed as "user=<what>".
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -41,11 +43,20 @@ int main(int argc, char** argv)
     prompter.onScreen = &uikit::GetPrompter();
     uikit::SetPrompter(&prompter);
     const char* shot = std::getenv("KVX_UPDATER_SHOT");
+    const char* user = std::getenv("KVX_UPDATER_USER");
     bool first = true;
     updater::SetStatusObserver([&](uikit::Dialog& window, const CString& text) {
         std::printf("status=%s\n", os::text::ToUtf8(text).c_str());
         std::fflush(stdout);
         if (first && shot) window.SaveScreenshot(os::text::FromUtf8(shot));
+        if (first && user) {
+            const std::string what = user;
+            window.PutOnScreen();
+            if (what == "close") window.Close();
+            else uikit::SimulateTyping(what == "enter" ? L"\r" : L"\x1b");
+            std::printf("user=%s\n", what.c_str());
+            std::fflush(stdout);
+        }
         first = false;
     });
     const bool result = ShowUpdateDlg();
