@@ -73,6 +73,22 @@ TEST_F(FrameFixture, ViewingThenEditingToolbarsAndTheCheckOut)
     EXPECT_FALSE(frame.GetView().GetGrid().IsReadOnly());
 }
 
+// "编辑" arriving on an editable plan checks it out again: a refusal is told, and the plan stays editable.
+TEST_F(FrameFixture, TheEditCommandChecksThePlanOutWheneverItArrives)
+{
+    pool.SetMode(0);
+    CTimelineFrame frame(pool);
+    data.checkOutGranted = false;
+    prompter.ExpectBox(L"用户builder正在编辑\r\n您可以选择查看进度计划", uikit::IDOK);
+    frame.OnCommand(kCmdEdit);
+    EXPECT_TRUE(prompter.AllAnswered());
+    EXPECT_EQ(pool.GetMode(), 0);
+    data.checkOutGranted = true;
+    EXPECT_TRUE(frame.SwitchToEditing());
+    EXPECT_EQ(Ids(frame.GetToolBar()), (std::vector<int>{kCmdSave, kCmdImport, kCmdTaskInfo, kCmdPlanProps,
+                                                         kCmdDisplaySet, kCmdQuit, kCmdTimeLocate}));
+}
+
 // Each idle update: 保存, 导进度计划 and 计划属性 only while the plan is editable, the time locate
 // only with bars in the chart, 任务信息 checked exactly while its pane shows.
 TEST_F(FrameFixture, TheIdleUpdateFollowsTheModeTheBarsAndThePane)

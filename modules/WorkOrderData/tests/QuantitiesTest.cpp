@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DispatchMng.h"
+#include "Reservoir/IDAData.h"
 
 using namespace KVXWorkOrders;
 
@@ -149,4 +150,96 @@ TEST(DispatchTree, TeamsAndBillsInAscendingIdAndByName)
     orphanNode.type = 2;
     CString texts[2];
     EXPECT_TRUE(mng.GetNodeReportInfo(orphanNode, texts));  // but still a bill of the project
+}
+
+namespace {
+
+// The data layer's analyses as the dispatch data asks them: the bill and norm analysis answers `items`
+// and keeps the conditions it was asked with; every other analysis fails.
+class AnalysisStandIn : public TavrelKVX_DA::IDAData {
+public:
+    std::vector<StTJQDDEInfo> items;
+    std::vector<std::vector<DimCondition>> asked;
+
+    bool StartTJQDDEAnalysis(const std::vector<DimCondition>& conditions, const CString& type,
+                             const std::vector<CString>& attrs, StTJQDDEResult& result) override
+    {
+        asked.push_back(conditions);
+        EXPECT_EQ(type, CString(L"土建清单"));
+        EXPECT_EQ(attrs, std::vector<CString>{L"CB"});
+        result.items = items;
+        return true;
+    }
+    bool XKBAnalysis(const TavrelKVX_DA::DARequest&, XKBCollResult&) override { return false; }
+    bool XKBTieAnalysis(const TavrelKVX_DA::DARequest&, XKBLapResult&) override { return false; }
+    bool GetXKBQDDEAnalysis(const TavrelKVX_DA::DARequest&, QDDEAnalysisResult&) override { return false; }
+    bool AZQDDEAnalysis(const TavrelKVX_DA::DARequest&, QDDEAnalysisResult&) override { return false; }
+    bool ConsumAnalysis(const TavrelKVX_DA::DARequest&, AZReportResult&) override { return false; }
+    bool AttachAnalysis(const TavrelKVX_DA::DARequest&, std::vector<AttachReportRecord>&) override { return false; }
+    bool ShighAnalysis(const TavrelKVX_DA::DARequest&, AZReportResult&) override { return false; }
+    bool GetSLProjAreaInfo(const TavrelKVX_DA::DARequest&, std::vector<StSLProjArea>&) override { return false; }
+    bool GetZJProjAreaInfo(const TavrelKVX_DA::DARequest&, std::vector<StZJProjArea>&) override { return false; }
+    bool StartZJQDDEAnalysis(const std::vector<DimCondition>&, const CString&,
+                             std::map<CString, std::vector<ZJQDDEEntry>>&) override
+    {
+        return false;
+    }
+    bool StartZJXHLAnalysis(const std::vector<DimCondition>&, std::vector<XHLEntry*>&) override { return false; }
+    bool StartTJGCLAnalysis(const std::vector<DimCondition>&, const CString&, const std::vector<CString>&,
+                            StTJConsumptionResult&) override
+    {
+        return false;
+    }
+    bool GetGJStructList(int, std::vector<GJStructRecord>&) override { return false; }
+};
+
+StTJQDDEInfo Analysed(const wchar_t* key, double plan, std::vector<std::pair<const wchar_t*, double>> attrs)
+{
+    StTJQDDEInfo info;
+    info.dimKey = key;
+    info.planQty = plan;
+    for (const auto& [attr, difference] : attrs) {
+        StTJQuantityDiff d;
+        d.projAttr = attr;
+        d.difference = difference;
+        info.attrQuantities.push_back(d);
+    }
+    return info;
+}
+
+}  // namespace
+
+// Of an analysed item's "CB" differences, its task takes the first and a new bill's item the last; an
+// item without a bill-item record is neither. The tasks are asked for the whole project.
+TEST(DispatchAnalysis, TasksTakeTheFirstCostDifferenceAndNewBillItemsTheLast)
+{
+    AnalysisStandIn da;
+    da.items = {Analysed(L"k1", 10, {{L"ZB", 7}, {L"CB", 1}, {L"ZB", 8}, {L"CB", 2}}), Analysed(L"k2", 4, {{L"ZB", 3}}),
+                Analysed(L"unlisted", 9, {{L"CB", 1}})};
+    CDispatchData data(7, &da);
+    for (const wchar_t* key : {L"k1", L"k2"}) {
+        auto* qd = new StTJQDDEItem;
+        qd->dimensionKey = key;
+        qd->projCode = std::wstring(L"0101") + key;
+        data.AddQDItem(qd);
+    }
+    ASSERT_TRUE(data.LoadTasks());
+    ASSERT_EQ(da.asked.size(), 1u);
+    ASSERT_EQ(da.asked[0].size(), 1u);
+    EXPECT_EQ(da.asked[0][0].name, CString(L"TJ_Proj"));
+    EXPECT_EQ(da.asked[0][0].mode, CString(L"=="));
+    EXPECT_EQ(da.asked[0][0].values, std::vector<CString>{L"7"});
+    ASSERT_EQ(data.Tasks().size(), 2u);
+    EXPECT_DOUBLE_EQ(data.FindTask(L"k1")->quantity, 11);
+    EXPECT_DOUBLE_EQ(data.FindTask(L"k2")->quantity, 4);
+    EXPECT_EQ(data.FindTask(L"unlisted"), nullptr);
+
+    std::vector<CDispatchItem*> items;
+    ASSERT_TRUE(data.CollectBillItems({}, {L"0101k1", L"0101k2"}, items));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->key, CString(L"k1"));
+    EXPECT_DOUBLE_EQ(items[0]->planQty, 12);
+    EXPECT_DOUBLE_EQ(items[0]->adjustQty, 12);
+    EXPECT_DOUBLE_EQ(items[1]->planQty, 4);
+    for (CDispatchItem* item : items) delete item;
 }

@@ -38,6 +38,8 @@ public:
             m_files.clear();
             if (!GetExtractWebInterface()->getSerialFileInfo(proxyId, key, m_files)) {
                 WriteLogF(L"下载序列化文件：%d-%s失败", proxyId, key);
+                // The list is gone: the project asked before is fetched again rather than found empty.
+                m_cached = false;
                 return false;
             }
             m_cached = true;

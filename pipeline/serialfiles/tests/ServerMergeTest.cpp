@@ -343,6 +343,30 @@ TEST_F(ServerMerge, PackListsAreFetchedPerProjectAndTheirFirstRecordCounts)
     EXPECT_TRUE(ServerTestKit::ExecStore(Server()->DbPath(), "DELETE FROM serial_file WHERE serial_id IN (1, 2)"));
 }
 
+// A list that cannot be fetched (a project the extraction service has no server for) leaves no empty list
+// behind for the project asked before: its next question fetches again and finds its pack.
+TEST_F(ServerMerge, AFailedPackListIsNotTakenForTheProjectBefore)
+{
+    TestKit::LoopbackHttpServer relay(Server()->Port());
+    const CString key = Register(1, W(relay.BaseUrl().substr(0, relay.BaseUrl().size() - 1)));
+    ServerTestKit::ExecStore(Server()->DbPath(),
+                             "DELETE FROM serial_file WHERE serial_id = 1; "
+                             "INSERT INTO serial_file (serial_id, floor, com_index, md5, type, uuid) VALUES "
+                             "(1, '', '', 'x', 'rhdata', 'first')");
+    serial_files::ISerialPackTools& tools = serial_files::ThePackTools();
+    tools.Forget();
+    CString id;
+    ASSERT_TRUE(tools.FindSerialFileUuid(1, key, L"rhdata", id));
+    EXPECT_EQ(id, L"first");
+    id.Empty();
+    EXPECT_FALSE(tools.FindSerialFileUuid(999, L"no-server-for-this-project", L"rhdata", id));
+    EXPECT_TRUE(id.IsEmpty());
+    ASSERT_TRUE(tools.FindSerialFileUuid(1, key, L"rhdata", id));
+    EXPECT_EQ(id, L"first");
+    tools.Forget();
+    EXPECT_TRUE(ServerTestKit::ExecStore(Server()->DbPath(), "DELETE FROM serial_file WHERE serial_id = 1"));
+}
+
 // A pack upload through a slow link: a progress line with the acknowledged offset for each poll that
 // finds it still uploading, growing, before the success line; the result item names the pack by the
 // MD5 of its name, its document id and its own MD5.

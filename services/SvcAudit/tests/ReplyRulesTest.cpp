@@ -307,6 +307,25 @@ TEST_F(AuditReplyRulesTest, TheEdgesOfTheRepliesReading)
     EXPECT_EQ(Run(kServGetEVChartData), 0) << "an empty value fails the read";
 }
 
+// Children with a namespace prefix read as those without: the entries of a list and the members of a
+// record, under the service's prefix or another one.
+TEST_F(AuditReplyRulesTest, PrefixedChildrenReadAsUnprefixedOnes)
+{
+    Answer("getTJSWLReportData",
+           "<ns1:return><ns1:strName>混凝土</ns1:strName><x:strUnit xmlns:x=\"urn:other\">m3</x:strUnit>"
+           "<ns1:qtyVct><ns1:strProjAttr>SLYS-CB</ns1:strProjAttr><strVal>5</strVal></ns1:qtyVct></ns1:return>");
+    auto items = Records<IWS_OutGetTJSWLReportData, AuditTJSWLItem>(kServGetTJSWLReportData);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->strName, L"混凝土");
+    EXPECT_EQ(items[0]->strUnit, L"m3");
+    EXPECT_EQ(Pairs(items[0]->qtyVct), (P{{"SLYS-CB", "5"}}));
+
+    Answer("getGJMasterReportData", "<return><ns1:unitProjId>4</ns1:unitProjId></return>");
+    auto targets = Records<IWS_OutGetGJMasterReportData, AuditUnitProjTarget>(kServGetGJMasterReportData);
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0]->unitProjId, 4);
+}
+
 // The previous reply is freed at the next call, and with it the SOAP header it carried: the next
 // request carries no header, not the empty one a kept reply would echo.
 TEST_F(AuditReplyRulesTest, AnAnswersHeaderGoesWithTheAnswer)

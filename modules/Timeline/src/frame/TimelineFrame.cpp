@@ -133,7 +133,9 @@ void CTimelineFrame::OnUpdateCommandUI(uikit::CmdUI& cmd)
 
 bool CTimelineFrame::SwitchToEditing()
 {
-    if (m_pool.GetMode() == 0 || !m_pool.GetPlan()) return m_pool.GetMode() == 0;
+    // Also on an editable pool (no button of the editing set issues the command): the plan is checked
+    // out again and a refusal is told; the pool stays editable.
+    if (!m_pool.GetPlan()) return m_pool.GetMode() == 0;
     if (!CheckOutForEditing(*m_pool.GetPlan())) return false;
     m_pool.SetMode(0);
     m_bar.BuildButtons(false);

@@ -72,7 +72,8 @@ public:
     CTimelineToolBar& GetToolBar() { return m_bar; }
     CTaskInfoBar& GetTaskInfo() { return m_taskInfo; }
 
-    // Command 19037: checks the plan out and switches to editing; false when refused.
+    // Command 19037, whenever it arrives: checks the plan out and switches to editing; false when refused
+    // (an editable pool stays editable).
     bool SwitchToEditing();
     bool SavePlan();
     // Command 19061: the use recorded ("进度计划", "查看计划" with the plan's department), then the

@@ -55,7 +55,9 @@ void SplitChapterName(const CString& text, CString& first, CString& second)
     second = next < 0 ? text.Mid(at + 1) : text.Mid(at + 1, next - at - 1);
 }
 
-CDispatchData::CDispatchData(int projId) : m_projId(projId), m_da(GetDADataObj()) {}
+CDispatchData::CDispatchData(int projId) : CDispatchData(projId, GetDADataObj()) {}
+
+CDispatchData::CDispatchData(int projId, TavrelKVX_DA::IDAData* da) : m_projId(projId), m_da(da) {}
 
 CDispatchData::~CDispatchData()
 {
@@ -106,17 +108,19 @@ int CDispatchData::LoadQDItems()
     std::vector<StTJQDDEItem*> items;
     const bool ok = WsGetQDDEItemList(lib, m_projId, items);
     for (StTJQDDEItem* item : items) {
-        if (!ok) {
-            delete item;
-            continue;
-        }
-        auto [it, added] = m_qdItems.emplace(CString(item->dimensionKey), item);
-        if (!added) {
-            delete it->second;
-            it->second = item;
-        }
+        if (ok) AddQDItem(item);
+        else delete item;
     }
     return ok ? 1 : 0;
+}
+
+void CDispatchData::AddQDItem(StTJQDDEItem* item)
+{
+    auto [it, added] = m_qdItems.emplace(CString(item->dimensionKey), item);
+    if (!added) {
+        delete it->second;
+        it->second = item;
+    }
 }
 
 int CDispatchData::LoadDispatchTree(std::vector<CDispb_Team*>& teams, std::vector<CDispb_Bill*>& bills,

@@ -25,6 +25,8 @@ void SplitChapterName(const CString& text, CString& first, CString& second);
 class CDispatchData {
 public:
     explicit CDispatchData(int projId);
+    // Over the analyses of `da` instead of the data layer's (tests).
+    CDispatchData(int projId, TavrelKVX_DA::IDAData* da);
     virtual ~CDispatchData();
     CDispatchData(const CDispatchData&) = delete;
     CDispatchData& operator=(const CDispatchData&) = delete;
@@ -56,6 +58,8 @@ public:
     // Take ownership; the first task or item of a key is the one its look-ups find.
     void AddTask(CTaskItem* task);
     void AddDispItem(CDispatchItem* item);
+    // Takes ownership; replaces the record of the same dimension key.
+    void AddQDItem(StTJQDDEItem* item);
 
 private:
     const CDispatchItem* FindDispItem(const CString& key) const;
