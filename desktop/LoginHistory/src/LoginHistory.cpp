@@ -38,11 +38,11 @@ CString Protected(const CString& credential)
 
 }  // namespace
 
-void CLoginHistory::Read()
+bool CLoginHistory::Read()
 {
     m_entries.clear();
     std::unique_ptr<XmlKit::IXMLTree> tree;
-    if (!LoadHistoryFile(m_path, tree)) return;
+    if (!LoadHistoryFile(m_path, tree)) return false;
     int count = 0;
     tree->GetChildCount(kUser, count);
     for (int i = 0; i < count; ++i) {
@@ -64,6 +64,7 @@ void CLoginHistory::Read()
         tree->GoParent();
     }
     Sort();
+    return true;
 }
 
 bool CLoginHistory::Write()
@@ -76,18 +77,16 @@ bool CLoginHistory::Write()
     for (size_t i = 0; i < written; ++i) {
         const LoginHistoryEntry& entry = m_entries[i];
         tree->AddChild(kUser, L"");
-        const std::pair<const wchar_t*, CString> fields[] = {
+        // name, password, pwdlength, the kept children (the launcher's "autologin"), logintime.
+        std::vector<std::pair<CString, CString>> fields = {
             {kName, entry.strUserName},
             {kPassword, Protected(entry.strPassword)},
             {kPwdLength, CString::Formatted(L"%d", entry.nPwdLength)},
-            {kLoginTime, entry.strLoginTime},
         };
+        fields.insert(fields.end(), entry.others.begin(), entry.others.end());
+        fields.emplace_back(kLoginTime, entry.strLoginTime);
         for (const auto& field : fields) {
             tree->AddChild(field.first, field.second);
-            tree->GoParent();
-        }
-        for (const auto& other : entry.others) {
-            tree->AddChild(other.first, other.second);
             tree->GoParent();
         }
         tree->GoParent();

@@ -81,11 +81,22 @@ TEST_F(LoginHistoryFile, APlainCredentialIsAcceptedAndWrittenBackProtectedAndUnk
 TEST_F(LoginHistoryFile, WithoutAFileNothingIsReadAndNoneIsCreated)
 {
     CLoginHistory history(m_path);
-    history.Read();
+    EXPECT_FALSE(history.Read());
     EXPECT_TRUE(history.Entries().empty());
     LoginHistoryEntry entry;
     entry.strUserName = L"admin";
     history.AddOrUpdate(entry);
     EXPECT_FALSE(history.Write());
     EXPECT_FALSE(os::PathExists(m_path));
+}
+
+// The file as it is shipped, the root without users: read, no entries; a file of another root is not.
+TEST_F(LoginHistoryFile, ARootWithoutUsersIsAnEmptyHistory)
+{
+    WriteFile(L"");
+    CLoginHistory history(m_path);
+    EXPECT_TRUE(history.Read());
+    EXPECT_TRUE(history.Entries().empty());
+    ASSERT_TRUE(os::WriteFile(m_path, std::string("<users/>")));
+    EXPECT_FALSE(history.Read());
 }
