@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <memory>
+#include <set>
 
 #include "XmlKit/XMLTreeCreator.h"
 #include "os/DataProtection.h"
@@ -50,10 +51,13 @@ bool CLoginHistory::Read()
         LoginHistoryEntry entry;
         std::vector<CString> names;
         tree->GetChildNames(names);
+        // Each field is read from the first child of its name; a repeated one is not read.
+        std::set<CString> seen;
         for (size_t c = 0; c < names.size(); ++c) {
+            const CString& name = names[c];
+            if (!seen.insert(name).second) continue;
             CString text;
             tree->GetChildTextAt(static_cast<int>(c), text);
-            const CString& name = names[c];
             if (name == kName) entry.strUserName = text;
             else if (name == kPassword) entry.strPassword = Unprotected(text);
             else if (name == kPwdLength) entry.nPwdLength = static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
