@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "FormBuilder/XmlTemplate.h"
+
 namespace AutoUI {
 
 namespace {
@@ -58,10 +60,12 @@ const std::array<BagName, 13> kBagNames = {{
     {L"bottom_off", &AttributeBag::bottom_off},
 }};
 
-void Append(std::vector<CString>& names, std::initializer_list<const wchar_t*> list)
+template <typename Names>
+void Append(std::vector<CString>& names, const Names& list)
 {
     for (const wchar_t* n : list) names.emplace_back(n);
 }
+void Append(std::vector<CString>& names, std::initializer_list<const wchar_t*> list) { Append<>(names, list); }
 
 }  // namespace
 
@@ -102,7 +106,7 @@ CProperty::~CProperty() = default;
 
 void CPropertyContainer::AppendAttributes(std::vector<CString>& names) const
 {
-    Append(names, {L"width", L"height", L"identity", L"space", L"caption"});
+    Append(names, kContainerAttributeNames);
 }
 
 void CPropertyTabContainer::AppendAttributes(std::vector<CString>& names) const { Append(names, {L"caption"}); }
@@ -112,10 +116,7 @@ void CPropertyGroupContainer::AppendAttributes(std::vector<CString>& names) cons
     Append(names, {L"left_off", L"right_off", L"top_off", L"bottom_off"});
 }
 
-void CPropertyCtrl::AppendAttributes(std::vector<CString>& names) const
-{
-    Append(names, {L"width", L"height", L"type", L"caption", L"identity", L"handle", L"data"});
-}
+void CPropertyCtrl::AppendAttributes(std::vector<CString>& names) const { Append(names, kControlAttributeNames); }
 
 CAttibuteBuild::CAttibuteBuild() = default;
 CAttibuteBuild::~CAttibuteBuild() = default;

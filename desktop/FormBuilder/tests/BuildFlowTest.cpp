@@ -555,6 +555,25 @@ TEST(BuildDialog, AfterRemoveListenerTheDialogsOwnMessagesStillReachTheirListene
     EXPECT_EQ(timers.timers, std::vector<unsigned>{9});
 }
 
+// A registered template's own record (the library's defaults) comes first for its id: a dialog built
+// from that id with the caller's event factory installs no listener on its widgets.
+TEST(BuildDialog, ADialogOfARegisteredTemplateTakesTheLibraryDefaults)
+{
+    LayoutFolder folder;
+    CXmlTemplate layout;
+    layout.SetXmlRes(folder.Write("defaults.xml", kModeless));
+    layout.LoadTemplate();
+    Recorder recorder;
+    ListenerFactory events{&recorder};
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(layout.GetID(), &events, nullptr, nullptr, nullptr, nullptr), 1);
+    auto* button = dynamic_cast<GUI::CNotifyButton*>(mgr.GetControl(L"b"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetMsgListener(), nullptr);
+    button->Click();
+    EXPECT_TRUE(recorder.heard.empty());
+}
+
 // A manager built from a path owns the template it loaded and unregisters it when destroyed; one
 // built from a template's id leaves that template registered.
 TEST(BuildDialog, AManagerBuiltFromAPathTakesItsTemplateAlongWhenDestroyed)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <memory>
+#include <set>
 
 #include "XmlKit/XMLTreeCreator.h"
 #include "os/DataProtection.h"
@@ -38,11 +39,11 @@ CString Protected(const CString& credential)
 
 }  // namespace
 
-void CLoginHistory::Read()
+bool CLoginHistory::Read()
 {
     m_entries.clear();
     std::unique_ptr<XmlKit::IXMLTree> tree;
-    if (!LoadHistoryFile(m_path, tree)) return;
+    if (!LoadHistoryFile(m_path, tree)) return false;
     int count = 0;
     tree->GetChildCount(kUser, count);
     for (int i = 0; i < count; ++i) {
@@ -50,10 +51,13 @@ void CLoginHistory::Read()
         LoginHistoryEntry entry;
         std::vector<CString> names;
         tree->GetChildNames(names);
+        // Each field is read from the first child of its name; a repeated one is not read.
+        std::set<CString> seen;
         for (size_t c = 0; c < names.size(); ++c) {
+            const CString& name = names[c];
+            if (!seen.insert(name).second) continue;
             CString text;
             tree->GetChildTextAt(static_cast<int>(c), text);
-            const CString& name = names[c];
             if (name == kName) entry.strUserName = text;
             else if (name == kPassword) entry.strPassword = Unprotected(text);
             else if (name == kPwdLength) entry.nPwdLength = static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
@@ -64,6 +68,7 @@ void CLoginHistory::Read()
         tree->GoParent();
     }
     Sort();
+    return true;
 }
 
 bool CLoginHistory::Write()
@@ -76,18 +81,16 @@ bool CLoginHistory::Write()
     for (size_t i = 0; i < written; ++i) {
         const LoginHistoryEntry& entry = m_entries[i];
         tree->AddChild(kUser, L"");
-        const std::pair<const wchar_t*, CString> fields[] = {
+        // name, password, pwdlength, the kept children (the launcher's "autologin"), logintime.
+        std::vector<std::pair<CString, CString>> fields = {
             {kName, entry.strUserName},
             {kPassword, Protected(entry.strPassword)},
             {kPwdLength, CString::Formatted(L"%d", entry.nPwdLength)},
-            {kLoginTime, entry.strLoginTime},
         };
+        fields.insert(fields.end(), entry.others.begin(), entry.others.end());
+        fields.emplace_back(kLoginTime, entry.strLoginTime);
         for (const auto& field : fields) {
             tree->AddChild(field.first, field.second);
-            tree->GoParent();
-        }
-        for (const auto& other : entry.others) {
-            tree->AddChild(other.first, other.second);
             tree->GoParent();
         }
         tree->GoParent();

@@ -81,11 +81,37 @@ TEST_F(LoginHistoryFile, APlainCredentialIsAcceptedAndWrittenBackProtectedAndUnk
 TEST_F(LoginHistoryFile, WithoutAFileNothingIsReadAndNoneIsCreated)
 {
     CLoginHistory history(m_path);
-    history.Read();
+    EXPECT_FALSE(history.Read());
     EXPECT_TRUE(history.Entries().empty());
     LoginHistoryEntry entry;
     entry.strUserName = L"admin";
     history.AddOrUpdate(entry);
     EXPECT_FALSE(history.Write());
     EXPECT_FALSE(os::PathExists(m_path));
+}
+
+// The file as it is shipped, the root without users: read, no entries; a file of another root is not.
+TEST_F(LoginHistoryFile, ARootWithoutUsersIsAnEmptyHistory)
+{
+    WriteFile(L"");
+    CLoginHistory history(m_path);
+    EXPECT_TRUE(history.Read());
+    EXPECT_TRUE(history.Entries().empty());
+    ASSERT_TRUE(os::WriteFile(m_path, std::string("<users/>")));
+    EXPECT_FALSE(history.Read());
+}
+
+// A field given twice in one user: the first is read (and the launcher's flag too), the second dropped.
+TEST_F(LoginHistoryFile, ARepeatedFieldIsReadFromItsFirstElement)
+{
+    WriteFile(
+        L"<user><name>first</name><pwdlength>4</pwdlength><name>second</name><pwdlength>9</pwdlength>"
+        L"<autologin>1</autologin><autologin>0</autologin><logintime>2026-01-01 08-00-00</logintime></user>");
+    CLoginHistory history(m_path);
+    ASSERT_TRUE(history.Read());
+    ASSERT_EQ(history.Entries().size(), 1u);
+    EXPECT_EQ(history.Entries()[0].strUserName, L"first");
+    EXPECT_EQ(history.Entries()[0].nPwdLength, 4);
+    using Field = std::pair<CString, CString>;
+    EXPECT_EQ(history.Entries()[0].others, (std::vector<Field>{{L"autologin", L"1"}}));
 }

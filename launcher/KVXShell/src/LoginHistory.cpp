@@ -42,9 +42,9 @@ bool CShellLoginHistory::Load()
 {
     m_entries.clear();
     CLoginHistory file(m_path);
-    file.Read();
+    const bool read = file.Read();
     for (const LoginHistoryEntry& shared : file.Entries()) m_entries.push_back(FromShared(shared));
-    return !m_entries.empty();
+    return read;
 }
 
 void CShellLoginHistory::Update(const ShellLoginEntry& entry)

@@ -122,3 +122,22 @@ TEST_F(ShellLoginHistoryTest, AnotherAccountsSealCountsAsEmptyAndTheClientsField
     EXPECT_NE(File().find("<clientflag>x</clientflag>"), std::string::npos) << File();
     EXPECT_NE(File().find("<autologin>0</autologin>"), std::string::npos) << File();
 }
+
+// The file as the launcher ships it (the root only) loads; the fields are written in the order
+// name, password, pwdlength, autologin, logintime.
+TEST_F(ShellLoginHistoryTest, AFileWithoutUsersLoadsAndFieldsAreWrittenInTheirOrder)
+{
+    MakeFile();
+    CShellLoginHistory history(path);
+    EXPECT_TRUE(history.Load());
+    EXPECT_TRUE(history.Entries().empty());
+    history.Update(Entry(L"admin", L"2026-01-01 10-00-00", true));
+    ASSERT_TRUE(history.Save());
+    const std::string file = File();
+    std::size_t at = 0;
+    for (const char* tag : {"<name>", "<password>", "<pwdlength>", "<autologin>", "<logintime>"}) {
+        const std::size_t next = file.find(tag, at);
+        ASSERT_NE(next, std::string::npos) << tag << " after byte " << at << " of " << file;
+        at = next;
+    }
+}

@@ -11,7 +11,8 @@ struct LoginHistoryEntry {
     CString strUserName;
     CString strPassword;   // the credential the sign-in sends (the digest); empty: not remembered
     CString strLoginTime;  // "%Y-%m-%d %H-%M-%S", local time
-    // Children of the "user" element that the client does not read (the launcher's flags), kept.
+    // Children of the "user" element that the client does not read (the launcher's flags), kept and
+    // written before "logintime", where the launcher writes its "autologin".
     std::vector<std::pair<CString, CString>> others;
 };
 
@@ -23,8 +24,9 @@ public:
     static constexpr int kMaxWritten = 10;
 
     explicit CLoginHistory(const CString& path) : m_path(path) {}
-    // Reads the file, most recent sign-in first. A missing or unreadable file gives no entries.
-    void Read();
+    // Reads the file, most recent sign-in first. A missing or unreadable file, or one without the
+    // root element, gives no entries and false; a readable file without users gives true.
+    bool Read();
     // Writes the entries (at most ten, most recent first) into the existing file; the client never
     // creates it. False when nothing was written.
     bool Write();

@@ -26,7 +26,8 @@ class CShellLoginHistory {
 public:
     explicit CShellLoginHistory(const CString& path) : m_path(path) {}
 
-    // Newest first; false with nothing loaded for a missing or broken file.
+    // Newest first; false with nothing loaded for a missing or broken file (a file without users
+    // loads: true, no entries).
     bool Load();
     // The entry of exactly this user name takes the values, else the entry is added.
     void Update(const ShellLoginEntry& entry);
