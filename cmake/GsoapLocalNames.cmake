@@ -3,12 +3,6 @@
 # matches by the local name alone, whatever prefix or namespace the element carries. The message elements
 # keep their qualified names, so an answer must still come in the service's namespace. A generator that
 # leaves no such call fails the build instead of reading children strictly unnoticed.
-file(READ ${SOURCE} _text)
-set(_call "(soap_in_[A-Za-z0-9_]+\\(soap, \")([A-Za-z_][A-Za-z0-9_.-]*\", )")
-string(REGEX MATCHALL "${_call}" _found "${_text}")
-list(LENGTH _found _count)
-if(_count EQUAL 0)
-  message(FATAL_ERROR "${SOURCE}: no child element reader found")
-endif()
-string(REGEX REPLACE "${_call}" "\\1:\\2" _text "${_text}")
-file(WRITE ${SOURCE} "${_text}")
+include(${CMAKE_CURRENT_LIST_DIR}/GsoapRewrite.cmake)
+kvx_gsoap_rewrite(${SOURCE} "(soap_in_[A-Za-z0-9_]+\\(soap, \")([A-Za-z_][A-Za-z0-9_.-]*\", )" "\\1:\\2" ""
+                  "child element reader")
