@@ -113,6 +113,16 @@ bool CNotifyGridCell::GetAverageCharSize(const uikit::Window* dc, int& width, in
     return true;
 }
 
+uikit::GridCursor CNotifyGridCell::OnSetCursor() const
+{
+    const uikit::GridCtrl* grid = GetOwnerList();
+    const GridValue::Type type = GetValue().GetType();
+    const bool holdsText = type == GridValue::Text || type == GridValue::Int || type == GridValue::Double;
+    if (grid && !grid->IsReadOnly() && IsAllowEdit() && holdsText && !grid->IsEditingItem(this))
+        return uikit::GridCursor::IBeam;
+    return uikit::GridItem::OnSetCursor();
+}
+
 uikit::Colour ColourOfText(const CString& text)
 {
     int first = text.Find(L',');
