@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -498,4 +499,27 @@ TEST(NotifyGridDateCell, TheMonthAsTheUsersShortDateFormatShowsIt)
     }
     if (saved) setenv("LC_ALL", before.c_str(), 1);
     else unsetenv("LC_ALL");
+}
+
+// A combo-tree cell owns its nodes: each replacement frees the former nodes down to their last
+// descendant. Each tree's grandchild holds a 4 MB text (its own mapping), so what stays allocated
+// after three replacements tells how many trees are still held.
+TEST(NotifyGridComboTreeCell, ReplacedNodesGoWithAllTheirDescendants)
+{
+    const auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return static_cast<long long>(m.uordblks + m.hblkhd);
+    };
+    const long long big = 4 << 20;
+    CNotifyGridComboTreeItem cell(L"一层");
+    const long long before = inUse();
+    for (int round = 0; round < 3; ++round) {
+        auto* top = new TREE_ITEM{L"一层", L"F1", 0, 0, {}};
+        auto* wall = new TREE_ITEM{L"墙", L"F1.W", 0, 0, {}};
+        wall->children.push_back(
+            new TREE_ITEM{CString(std::wstring(big / sizeof(wchar_t), L'x')), L"F1.W.1", 0, 0, {}});
+        top->children.push_back(wall);
+        cell.SetNodes({top});
+    }
+    EXPECT_LT(inUse() - before, big * 3 / 2) << "only the last tree is held";
 }
