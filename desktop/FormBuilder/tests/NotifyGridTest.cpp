@@ -385,6 +385,44 @@ TEST_F(Grid, SplitButtonCellsDropOnTheRightHalfAndSendTheButtonOnTheLeft)
     EXPECT_EQ(CNotifyGridComboButtonItemBase::SplitButtonRect(*grid.GetCell(0, 1)).Width(), 0);
 }
 
+// The edit-button cell's "..." button: a square as wide as the cell is high at its right end, from a pixel
+// below the top, drawn while the cell is not edited too; a press on it sends command 100, also from the
+// open editor, which leaves it free (the kit adds no button of its own). None in a read-only grid.
+TEST_F(Grid, AnEditButtonCellsEllipsisIsACellHighSquareThatSendsTheButtonCommand)
+{
+    grid.SetCellType(0, 2, CELL_EDITBUTTON);
+    uikit::GridItem* cell = grid.GetCell(0, 2);
+    const uikit::Rect r = cell->GetRect();
+    const uikit::Rect button = CNotifyEditButtonItem::EllipsisButtonRect(*cell);
+    EXPECT_EQ(button.left, r.right - r.Height());
+    EXPECT_EQ(button.top, r.top + 1);
+    EXPECT_EQ(button.right, r.right);
+    EXPECT_EQ(button.bottom, r.bottom);
+    const auto dots = [&] {
+        for (const uikit::PaintOp& op : grid.PaintCell(0, 2))
+            if (op.kind == uikit::PaintOp::Text && op.text == L"...") return op.rect.left >= button.left;
+        return false;
+    };
+    EXPECT_TRUE(dots());
+    const uikit::Point press{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    grid.SetCurSel(0, 2);
+    events.heard.clear();
+    grid.LButtonDown(press);
+    EXPECT_NE(std::find(events.heard.begin(), events.heard.end(), "button"), events.heard.end());
+
+    ASSERT_TRUE(grid.EditItem(0, 2));
+    EXPECT_EQ(grid.GetInPlaceEdit().rightInset, button.Width());
+    EXPECT_EQ(grid.GetInPlaceButtonRect().Width(), 0);
+    events.heard.clear();
+    grid.LButtonDown(press);
+    EXPECT_NE(std::find(events.heard.begin(), events.heard.end(), "button"), events.heard.end());
+    EXPECT_FALSE(grid.IsEditing());
+
+    grid.SetReadOnly(true);
+    EXPECT_EQ(CNotifyEditButtonItem::EllipsisButtonRect(*cell).Width(), 0);
+    EXPECT_FALSE(dots());
+}
+
 TEST(GridRows, AreTwoPixelsTallerThanTheKitsBetweenLightGreyLines)
 {
     uikit::GridCtrl plain(0);

@@ -152,11 +152,17 @@ private:
     std::unique_ptr<CInPlaceTree> m_tree;
 };
 
+// A text with a "..." button at its right end, a cell-high square (none while the grid is read-only),
+// drawn whether or not the cell is edited; a press on it sends the button command.
 class KVX_API CNotifyEditButtonItem : public CNotifyGridCell {
 public:
     explicit CNotifyEditButtonItem(const CString& value) : CNotifyGridCell(uikit::GridValue(value), CELL_EDITBUTTON) {}
-    bool HasButton() const override { return true; }
-    void OnClickButton() override { SendCommandToOwner(kCellButtonCommand); }
+    // In the cell's grid client pixels, from the cell's rectangle.
+    static uikit::Rect EllipsisButtonRect(const uikit::GridItem& cell);
+    // The text box stands left of the button.
+    uikit::InPlaceEdit OnCreateInPlaceEdit() override;
+    bool OnClickValue(unsigned message, uikit::Point point) override;
+    void OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect) override;
 };
 
 // The whole cell is a button.

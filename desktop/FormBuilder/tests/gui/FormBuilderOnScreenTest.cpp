@@ -377,6 +377,23 @@ TEST_F(SampleOnScreen, ThePointerOverTheGridsCellsAndOverTheSplitter)
     }
 }
 
+// The edit-button cell shows its "..." button before it is edited; the real click on it reaches the
+// listener as the grid's button event.
+TEST_F(SampleOnScreen, TheEditButtonCellsEllipsisIsShownAndClicked)
+{
+    auto* grid = Control<GUI::CNotifyGrid>(mgr, L"grid");
+    ASSERT_NE(grid, nullptr);
+    grid->SetCurSel(5, 1);
+    EXPECT_TRUE(TestKit::PumpUntilPainted(*grid));
+    const uikit::Rect button = GUI::CNotifyEditButtonItem::EllipsisButtonRect(*grid->GetCell(5, 1));
+    ASSERT_GT(button.Width(), 0);
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_TRUE(uikit::SaveScreenArea(ScreenRectOf(*grid), TestKit::ShotPath(L"FormBuilderEditButton.png")));
+    ASSERT_TRUE(uikit::SimulateClick(*grid, TestKit::Centre(button)));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return heard.Has("gridbutton"); }));
+    EXPECT_FALSE(heard.Has("griddrop"));
+}
+
 // The real pointer over the cells: the text beam over a text cell that may be edited; the kit's arrow
 // over the button cell, the check box, the text cell while it is edited and every cell of a read-only grid.
 TEST_F(SampleOnScreen, TheTextBeamOverCellsThatTakeTypedText)
