@@ -82,6 +82,16 @@ void RaisedFace(uikit::ItemPainter& painter, const uikit::Rect& r, bool pressed)
     painter.FillRect(uikit::Rect{r.right - 1, r.top, r.right, r.bottom}, pressed ? light : dark);
 }
 
+// A raised face with "..." centred on it: the edit-button cell's button, the split button's left half.
+void EllipsisFace(uikit::ItemPainter& painter, const uikit::Rect& r, bool enabled)
+{
+    RaisedFace(painter, r, false);
+    const CString dots = L"...";
+    const int x = r.left + (r.Width() - painter.GetTextWidth(dots)) / 2;
+    painter.DrawText(uikit::Rect{std::max(x, r.left), r.top, r.right, r.bottom}, dots,
+                     enabled ? kButtonText : kDisabledText, false);
+}
+
 // A combo drop button: the raised face and a small triangle pointing down in its middle.
 void DropFace(uikit::ItemPainter& painter, const uikit::Rect& drop, bool enabled, bool pressed)
 {
@@ -111,6 +121,16 @@ bool CNotifyGridCell::GetAverageCharSize(const uikit::Window* dc, int& width, in
     width = extent.cx / kMeasuredLetters;
     height = extent.cy;
     return true;
+}
+
+uikit::GridCursor CNotifyGridCell::OnSetCursor() const
+{
+    const uikit::GridCtrl* grid = GetOwnerList();
+    const GridValue::Type type = GetValue().GetType();
+    const bool holdsText = type == GridValue::Text || type == GridValue::Int || type == GridValue::Double;
+    if (grid && !grid->IsReadOnly() && IsAllowEdit() && holdsText && !grid->IsEditingItem(this))
+        return uikit::GridCursor::IBeam;
+    return uikit::GridItem::OnSetCursor();
 }
 
 uikit::Colour ColourOfText(const CString& text)
@@ -162,11 +182,7 @@ void CNotifyGridComboButtonItemBase::DrawSplitButton(GridItem& cell, uikit::Item
     const int middle = button.left + button.Width() / 2;
     const uikit::Rect ellipsis{button.left, button.top, middle, button.bottom};
     const uikit::Rect drop{middle, button.top, button.right, button.bottom};
-    RaisedFace(painter, ellipsis, false);
-    const CString dots = L"...";
-    const int x = ellipsis.left + (ellipsis.Width() - painter.GetTextWidth(dots)) / 2;
-    painter.DrawText(uikit::Rect{std::max(x, ellipsis.left), ellipsis.top, ellipsis.right, ellipsis.bottom}, dots,
-                     cell.IsEnabled() ? kButtonText : kDisabledText, false);
+    EllipsisFace(painter, ellipsis, cell.IsEnabled());
     DropFace(painter, drop, cell.IsEnabled(), dropped);
 }
 
@@ -274,6 +290,38 @@ void CNotifyGridComboTreeItem::OnClickDropPart(uikit::Point)
     }
     m_tree->Refill(m_nodes, value);
     m_tree->OpenList();
+}
+
+uikit::Rect CNotifyEditButtonItem::EllipsisButtonRect(const GridItem& cell)
+{
+    const uikit::GridCtrl* grid = cell.GetOwnerList();
+    const uikit::Rect r = cell.GetRect();
+    if (!grid || grid->IsReadOnly() || r.Width() <= 0) return uikit::Rect{};
+    return uikit::Rect{std::max(r.left, r.right - r.Height()), r.top + 1, r.right, r.bottom};
+}
+
+uikit::InPlaceEdit CNotifyEditButtonItem::OnCreateInPlaceEdit()
+{
+    uikit::InPlaceEdit edit = CNotifyGridCell::OnCreateInPlaceEdit();
+    edit.rightInset = EllipsisButtonRect(*this).Width();
+    return edit;
+}
+
+bool CNotifyEditButtonItem::OnClickValue(unsigned message, uikit::Point point)
+{
+    if (message != uikit::WM_LBUTTONDOWN || !EllipsisButtonRect(*this).Contains(point))
+        return CNotifyGridCell::OnClickValue(message, point);
+    SendToGrid(*this, kCellButtonCommand);
+    return true;
+}
+
+void CNotifyEditButtonItem::OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect)
+{
+    const int button = EllipsisButtonRect(*this).Width();
+    CNotifyGridCell::OnDrawValue(
+        painter, uikit::Rect{rect.left, rect.top, std::max(rect.left, rect.right - button), rect.bottom});
+    if (button > 0)
+        EllipsisFace(painter, uikit::Rect{rect.right - button, rect.top + 1, rect.right, rect.bottom}, IsEnabled());
 }
 
 bool CNotifyButtonItem::OnClickValue(unsigned message, uikit::Point)

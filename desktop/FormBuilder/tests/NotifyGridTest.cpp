@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -384,6 +385,44 @@ TEST_F(Grid, SplitButtonCellsDropOnTheRightHalfAndSendTheButtonOnTheLeft)
     EXPECT_EQ(CNotifyGridComboButtonItemBase::SplitButtonRect(*grid.GetCell(0, 1)).Width(), 0);
 }
 
+// The edit-button cell's "..." button: a square as wide as the cell is high at its right end, from a pixel
+// below the top, drawn while the cell is not edited too; a press on it sends command 100, also from the
+// open editor, which leaves it free (the kit adds no button of its own). None in a read-only grid.
+TEST_F(Grid, AnEditButtonCellsEllipsisIsACellHighSquareThatSendsTheButtonCommand)
+{
+    grid.SetCellType(0, 2, CELL_EDITBUTTON);
+    uikit::GridItem* cell = grid.GetCell(0, 2);
+    const uikit::Rect r = cell->GetRect();
+    const uikit::Rect button = CNotifyEditButtonItem::EllipsisButtonRect(*cell);
+    EXPECT_EQ(button.left, r.right - r.Height());
+    EXPECT_EQ(button.top, r.top + 1);
+    EXPECT_EQ(button.right, r.right);
+    EXPECT_EQ(button.bottom, r.bottom);
+    const auto dots = [&] {
+        for (const uikit::PaintOp& op : grid.PaintCell(0, 2))
+            if (op.kind == uikit::PaintOp::Text && op.text == L"...") return op.rect.left >= button.left;
+        return false;
+    };
+    EXPECT_TRUE(dots());
+    const uikit::Point press{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    grid.SetCurSel(0, 2);
+    events.heard.clear();
+    grid.LButtonDown(press);
+    EXPECT_NE(std::find(events.heard.begin(), events.heard.end(), "button"), events.heard.end());
+
+    ASSERT_TRUE(grid.EditItem(0, 2));
+    EXPECT_EQ(grid.GetInPlaceEdit().rightInset, button.Width());
+    EXPECT_EQ(grid.GetInPlaceButtonRect().Width(), 0);
+    events.heard.clear();
+    grid.LButtonDown(press);
+    EXPECT_NE(std::find(events.heard.begin(), events.heard.end(), "button"), events.heard.end());
+    EXPECT_FALSE(grid.IsEditing());
+
+    grid.SetReadOnly(true);
+    EXPECT_EQ(CNotifyEditButtonItem::EllipsisButtonRect(*cell).Width(), 0);
+    EXPECT_FALSE(dots());
+}
+
 TEST(GridRows, AreTwoPixelsTallerThanTheKitsBetweenLightGreyLines)
 {
     uikit::GridCtrl plain(0);
@@ -498,4 +537,27 @@ TEST(NotifyGridDateCell, TheMonthAsTheUsersShortDateFormatShowsIt)
     }
     if (saved) setenv("LC_ALL", before.c_str(), 1);
     else unsetenv("LC_ALL");
+}
+
+// A combo-tree cell owns its nodes: each replacement frees the former nodes down to their last
+// descendant. Each tree's grandchild holds a 4 MB text (its own mapping), so what stays allocated
+// after three replacements tells how many trees are still held.
+TEST(NotifyGridComboTreeCell, ReplacedNodesGoWithAllTheirDescendants)
+{
+    const auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return static_cast<long long>(m.uordblks + m.hblkhd);
+    };
+    const long long big = 4 << 20;
+    CNotifyGridComboTreeItem cell(L"一层");
+    const long long before = inUse();
+    for (int round = 0; round < 3; ++round) {
+        auto* top = new TREE_ITEM{L"一层", L"F1", 0, 0, {}};
+        auto* wall = new TREE_ITEM{L"墙", L"F1.W", 0, 0, {}};
+        wall->children.push_back(
+            new TREE_ITEM{CString(std::wstring(big / sizeof(wchar_t), L'x')), L"F1.W.1", 0, 0, {}});
+        top->children.push_back(wall);
+        cell.SetNodes({top});
+    }
+    EXPECT_LT(inUse() - before, big * 3 / 2) << "only the last tree is held";
 }

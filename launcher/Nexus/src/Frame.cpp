@@ -38,11 +38,10 @@ void CBaseCoreData::RemoveManager(const std::wstring& name)
     const auto it = m_managers.find(name);
     if (it == m_managers.end()) return;
     IMgrObject* manager = it->second;
-    m_managers.erase(it);
-    if (manager) {
-        manager->ReleaseObject();
-        delete manager;
-    }
+    // Released while still registered (its release may look the registry up), forgotten, then deleted.
+    if (manager) manager->ReleaseObject();
+    m_managers.erase(name);
+    delete manager;
 }
 
 bool CBaseCoreData::InitInstance()

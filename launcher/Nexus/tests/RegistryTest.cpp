@@ -120,6 +120,31 @@ TEST(Registry, AddAndRemoveOneManager)
 }
 
 namespace {
+// A manager whose release looks itself up in the registry.
+class Seeker : public CMgrObject {
+public:
+    explicit Seeker(bool& found) : CMgrObject(L"Seeker"), m_found(found) {}
+    void InitObject() override {}
+    void ConnectObject() override {}
+    void ReleaseObject() override { m_found = GetBaseCoreData()->GetManager(GetName()) == this; }
+
+private:
+    bool& m_found;
+};
+}  // namespace
+
+TEST(Registry, AManagerRemovedIsReleasedWhileStillRegistered)
+{
+    Journal journal;
+    Registry registry(journal);
+    bool found = false;
+    registry.AddManager(new Seeker(found));
+    registry.RemoveManager(L"Seeker");
+    EXPECT_TRUE(found);
+    EXPECT_EQ(registry.GetManager(L"Seeker"), nullptr);
+}
+
+namespace {
 class Framework : public CBaseCoreFramework {
 public:
     int made = 0;

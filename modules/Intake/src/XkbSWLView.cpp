@@ -309,20 +309,19 @@ bool CXkbJointSWLView::TakeEdit(const CString&, uikit::GridItem* item)
     return IsWholeCount(item->GetValue().GetText());
 }
 
+// Counts are read and summed as 64-bit integers: ten digits pass the entry rule, and a count or a
+// total beyond the 32-bit range would otherwise wrap.
 bool CXkbJointSWLView::Differs(const XkbJointCell& cell, const CString& text) const
 {
-    return IsNoValue(cell.count) || static_cast<int>(ValueOf(text)) != cell.count;
+    return IsNoValue(cell.count) || static_cast<long long>(ValueOf(text)) != cell.count;
 }
 
 double CXkbJointSWLView::ValueOf(const CString& text) const
 {
-    return static_cast<double>(std::wcstol(text.c_str(), nullptr, 10));
+    return static_cast<double>(std::wcstoll(text.c_str(), nullptr, 10));
 }
 
-CString CXkbJointSWLView::Format(double value) const
-{
-    return CString::Formatted(L"%d", static_cast<int>(std::lround(value)));
-}
+CString CXkbJointSWLView::Format(double value) const { return CString::Formatted(L"%lld", std::llround(value)); }
 
 bool CXkbJointSWLView::WriteTable(const std::vector<const XkbJointCell*>& cells)
 {

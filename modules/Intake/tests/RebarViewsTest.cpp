@@ -183,6 +183,8 @@ TEST(RebarViews, JointCountsKeepTheTotalsAndRefuseWhatIsNoCount)
         {L"-3", L"-3", L"3", L"-2", L"0", true},
         {L"12345678901", L"4", L"10", L"5", L"7", false},
         {L"1234567890", L"1234567890", L"1234567896", L"1234567891", L"1234567893", true},
+        // Ten digits beyond the 32-bit range: the totals still add up.
+        {L"9999999999", L"9999999999", L"10000000005", L"10000000000", L"10000000002", true},
         {L"", L"", L"6", L"1", L"3", false},
         {L"4", L"4", L"10", L"5", L"7", false},
     };

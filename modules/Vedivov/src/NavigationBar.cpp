@@ -164,7 +164,7 @@ void CNavigationBar::SetSettingsEnabled(bool enabled)
 void CNavigationBar::ShowState()
 {
     if (GetCount() == 0) return;
-    SetButtonState(IndexOf(kCmdStop), true, false);
+    SetButtonState(IndexOf(kCmdStop), CanStop(), false);
     SetButtonState(IndexOf(kCmdPrevious), m_previousEnabled, false);
     SetButtonState(IndexOf(kCmdNext), m_nextEnabled, false);
     if (m_hasSettings) SetButtonState(IndexOf(kCmdSettings), m_settingsEnabled, false);
@@ -263,7 +263,7 @@ void CNavigationBar::OnFillBackground(uikit::ItemPainter& painter, uikit::Size c
         painter.DrawPicture(pictures.knob, uikit::Point{played + 20 - pictures.knob.width, kStripTop});
     }
     painter.DrawPicture(pictures.cluster, uikit::Point{(w - pictures.cluster.width) / 2, 0});
-    for (int command : {kCmdStop, kCmdPrevious, kCmdNext, kCmdPlay, kCmdSettings})
+    for (int command : {kCmdStop, kCmdPrevious, kCmdPlay, kCmdNext, kCmdSettings})
         DrawButton(painter, IndexOf(command));
     painter.SetFontFace(uikit::MapFontName(L"宋体"), kDateFontHeight, false);
     const CString first = m_start.Format(L"%Y-%m-%d"), last = m_end.Format(L"%Y-%m-%d");

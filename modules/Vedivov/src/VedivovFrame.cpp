@@ -13,6 +13,9 @@ namespace {
 
 constexpr unsigned kModelDelayMs = 1000;
 
+// Timer 1's interval at the bar's speed: 1000 / ticks a second milliseconds.
+unsigned PlayInterval(const CNavigationBar& bar) { return 1000u / unsigned(bar.GetTicksPerSecond()); }
+
 }  // namespace
 
 void CVedivovView::OnInitialUpdate()
@@ -347,7 +350,7 @@ void CVedivovFrame::Hold(int seconds)
     KillTimer(kPlayTimer);
     SetTimer(kHoldTimer, unsigned(seconds) * 1000u, [this] {
         KillTimer(kHoldTimer);
-        if (!m_navigation.IsPaused()) SetTimer(kPlayTimer, m_navigation.GetTimerInterval(), [this] { OnTick(); });
+        if (!m_navigation.IsPaused()) SetTimer(kPlayTimer, PlayInterval(m_navigation), [this] { OnTick(); });
     });
 }
 
@@ -356,7 +359,7 @@ void CVedivovFrame::OnPlay()
     LogFunctionUse(m_proxyId);
     if (m_navigation.IsPaused()) {
         m_navigation.SetSettingsEnabled(false);
-        SetTimer(kPlayTimer, m_navigation.GetTimerInterval(), [this] { OnTick(); });
+        SetTimer(kPlayTimer, PlayInterval(m_navigation), [this] { OnTick(); });
     } else {
         KillTimer(kPlayTimer);
         m_navigation.SetSettingsEnabled(true);
@@ -391,7 +394,7 @@ void CVedivovFrame::OnSpeed(int index)
 
 void CVedivovFrame::ApplySpeed()
 {
-    if (!m_navigation.IsPaused()) SetTimer(kPlayTimer, m_navigation.GetTimerInterval(), [this] { OnTick(); });
+    if (!m_navigation.IsPaused()) SetTimer(kPlayTimer, PlayInterval(m_navigation), [this] { OnTick(); });
 }
 
 void CVedivovFrame::SetCurrentTime(const COleDateTime& t)

@@ -31,10 +31,11 @@ protected:
 TEST(NavigationBar, SpeedsAndPercents)
 {
     CNavigationBar bar(59397);
-    const unsigned intervals[] = {1000, 333, 142, 71, 33};
+    EXPECT_TRUE(bar.IsPreviousEnabled());  // until a reset or a step back to the start
+    const int ticks[] = {1, 3, 7, 14, 30};
     for (int i = 0; i < 5; ++i) {
         bar.SetSpeedIndex(i);
-        EXPECT_EQ(bar.GetTimerInterval(), intervals[i]);
+        EXPECT_EQ(bar.GetTicksPerSecond(), ticks[i]);
     }
     bar.SetPeriod(Day(2024, 3, 1), Day(2024, 3, 11));
     EXPECT_DOUBLE_EQ(bar.PercentOf(Day(2024, 3, 6)), 50);
@@ -135,7 +136,7 @@ TEST_F(NavigationBarTest, NeverBeyondTheLoadedDays)
 TEST_F(NavigationBarTest, TheEndsOfThePeriodAndOfTheLoadedDays)
 {
     bar.SetSpeedIndex(2);
-    EXPECT_EQ(bar.GetTimerInterval(), 1000u / 7u);  // 1X: seven days a second
+    EXPECT_EQ(bar.GetTicksPerSecond(), 7);  // 1X: seven days a second
     ASSERT_TRUE(bar.ApplyTypedTime(Day(2024, 6, 8)));
     bar.SetPaused(false);
     bar.SetSettingsEnabled(false);
@@ -173,4 +174,34 @@ TEST_F(NavigationBarTest, TheEndsOfThePeriodAndOfTheLoadedDays)
     EXPECT_EQ(bar.GetCurrentTime(), Day(2024, 3, 31));
     EXPECT_TRUE(prompter.Shown().empty());
     EXPECT_TRUE(prompter.Failures().empty());
+}
+
+// Stop is enabled only away from the period start; the buttons are drawn stop, previous, play, next,
+// so next (drawn one pixel wider on its left) lies over play's edge and not under it.
+TEST_F(NavigationBarTest, StopAwayFromTheStartAndPlayDrawnBeforeNext)
+{
+    bar.BuildButtons();
+    const int stop = bar.IndexOf(kCmdStop);
+    EXPECT_EQ(bar.GetButtonLook(stop), 0);
+    bar.Tick();
+    EXPECT_EQ(bar.GetButtonLook(stop), 1);
+    bar.Reset();
+    EXPECT_EQ(bar.GetButtonLook(stop), 0);
+    bar.StepForward();
+    EXPECT_EQ(bar.GetButtonLook(stop), 1);
+
+    bar.MoveWindow(uikit::Rect{0, 0, 800, kNavigationRowHeight}, false);
+    bar.Relayout();
+    const auto drawnAt = [&](int command) {
+        const uikit::Rect r = bar.GetButtonRect(bar.IndexOf(command));
+        const std::vector<uikit::PaintOp>& ops = bar.GetLastPaint();
+        for (size_t i = 0; i < ops.size(); ++i)
+            if (ops[i].kind == uikit::PaintOp::Image && ops[i].rect.left == r.left - 1 && ops[i].rect.top == r.top)
+                return int(i);
+        return -1;
+    };
+    const int play = drawnAt(kCmdPlay), next = drawnAt(kCmdNext);
+    ASSERT_GE(play, 0);
+    ASSERT_GE(next, 0);
+    EXPECT_LT(play, next);
 }

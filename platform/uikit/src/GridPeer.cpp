@@ -152,9 +152,10 @@ wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
         MouseMove(at);
         const GridHeaderDrag& drag = m_headerDrag;
         bool divider = drag.IsTracking() || (!drag.IsDragging() && drag.DividerAt(at) >= 0 && OnTrackHeader());
-        w->SetCursor(divider                        ? wxCursor(wxCURSOR_SIZEWE)
-                     : m_cursor == GridCursor::Hand ? wxCursor(wxCURSOR_HAND)
-                                                    : wxNullCursor);
+        w->SetCursor(divider                         ? wxCursor(wxCURSOR_SIZEWE)
+                     : m_cursor == GridCursor::Hand  ? wxCursor(wxCURSOR_HAND)
+                     : m_cursor == GridCursor::IBeam ? wxCursor(wxCURSOR_IBEAM)
+                                                     : wxNullCursor);
     });
     // A character typed over the current cell starts its editor with it.
     w->Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {

@@ -63,6 +63,9 @@ public:
     void SetValueText(const CString& text, bool redraw) override { SetValue(uikit::GridValue(text), redraw); }
     // The mean size of a Latin letter in the window's font; false without a window.
     virtual bool GetAverageCharSize(const uikit::Window* dc, int& width, int& height) const;
+    // The text beam over a cell that may be edited in place and holds a number or a text, while it
+    // is not being edited and its grid is not read-only; otherwise the kit's cursor.
+    uikit::GridCursor OnSetCursor() const override;
 
 private:
     int m_type;
@@ -149,11 +152,17 @@ private:
     std::unique_ptr<CInPlaceTree> m_tree;
 };
 
+// A text with a "..." button at its right end, a cell-high square (none while the grid is read-only),
+// drawn whether or not the cell is edited; a press on it sends the button command.
 class KVX_API CNotifyEditButtonItem : public CNotifyGridCell {
 public:
     explicit CNotifyEditButtonItem(const CString& value) : CNotifyGridCell(uikit::GridValue(value), CELL_EDITBUTTON) {}
-    bool HasButton() const override { return true; }
-    void OnClickButton() override { SendCommandToOwner(kCellButtonCommand); }
+    // In the cell's grid client pixels, from the cell's rectangle.
+    static uikit::Rect EllipsisButtonRect(const uikit::GridItem& cell);
+    // The text box stands left of the button.
+    uikit::InPlaceEdit OnCreateInPlaceEdit() override;
+    bool OnClickValue(unsigned message, uikit::Point point) override;
+    void OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect) override;
 };
 
 // The whole cell is a button.
@@ -163,6 +172,8 @@ public:
     bool OnClickValue(unsigned message, uikit::Point point) override;
     uikit::InPlaceEdit OnCreateInPlaceEdit() override { return {}; }
     void OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect) override;
+    // A button takes no text: the kit's cursor.
+    uikit::GridCursor OnSetCursor() const override { return uikit::GridItem::OnSetCursor(); }
 };
 
 // The date cell's format for the user's short date format: the month by its name when that has

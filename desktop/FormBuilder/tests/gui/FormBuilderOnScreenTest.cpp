@@ -377,6 +377,58 @@ TEST_F(SampleOnScreen, ThePointerOverTheGridsCellsAndOverTheSplitter)
     }
 }
 
+// The edit-button cell shows its "..." button before it is edited; the real click on it reaches the
+// listener as the grid's button event.
+TEST_F(SampleOnScreen, TheEditButtonCellsEllipsisIsShownAndClicked)
+{
+    auto* grid = Control<GUI::CNotifyGrid>(mgr, L"grid");
+    ASSERT_NE(grid, nullptr);
+    grid->SetCurSel(5, 1);
+    EXPECT_TRUE(TestKit::PumpUntilPainted(*grid));
+    const uikit::Rect button = GUI::CNotifyEditButtonItem::EllipsisButtonRect(*grid->GetCell(5, 1));
+    ASSERT_GT(button.Width(), 0);
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_TRUE(uikit::SaveScreenArea(ScreenRectOf(*grid), TestKit::ShotPath(L"FormBuilderEditButton.png")));
+    ASSERT_TRUE(uikit::SimulateClick(*grid, TestKit::Centre(button)));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return heard.Has("gridbutton"); }));
+    EXPECT_FALSE(heard.Has("griddrop"));
+}
+
+// The real pointer over the cells: the text beam over a text cell that may be edited; the kit's arrow
+// over the button cell, the check box, the text cell while it is edited and every cell of a read-only grid.
+TEST_F(SampleOnScreen, TheTextBeamOverCellsThatTakeTypedText)
+{
+    auto* grid = Control<GUI::CNotifyGrid>(mgr, L"grid");
+    ASSERT_NE(grid, nullptr);
+    const uikit::Rect area = ScreenRectOf(*grid);
+    wxUIActionSimulator sim;
+    const auto over = [&](int row, int col) {
+        const uikit::Rect cell = grid->GetItemRect(row, col);
+        const uikit::Point at{area.left + (cell.left + cell.right) / 2, area.top + (cell.top + cell.bottom) / 2};
+        // A move off the cell first, so the move onto it is a fresh one.
+        EXPECT_TRUE(sim.MouseMove(at.x, at.y - cell.Height()));
+        TestKit::PumpWhile([&] { return uikit::GetCursorPos().y == at.y - cell.Height(); });
+        EXPECT_TRUE(sim.MouseMove(at.x, at.y));
+        TestKit::PumpWhile([&] {
+            const uikit::Point now = uikit::GetCursorPos();
+            return now.x == at.x && now.y == at.y;
+        });
+        TestKit::Settle();
+        return grid->GetCursor();
+    };
+    EXPECT_EQ(over(0, 1), uikit::GridCursor::IBeam) << "a text cell";
+    EXPECT_EQ(over(0, 3), uikit::GridCursor::IBeam) << "a number's text";
+    EXPECT_EQ(over(6, 1), uikit::GridCursor::Arrow) << "the button cell";
+    EXPECT_EQ(over(1, 1), uikit::GridCursor::Arrow) << "the check box";
+    grid->SetCellAllowEdit(0, 3, false);
+    EXPECT_EQ(over(0, 3), uikit::GridCursor::Arrow) << "a cell that may not be edited";
+    ASSERT_TRUE(grid->EditItem(0, 1));
+    EXPECT_EQ(over(0, 1), uikit::GridCursor::Arrow) << "while edited";
+    grid->EndEditItem(false);
+    grid->SetReadOnly(true);
+    EXPECT_EQ(over(0, 1), uikit::GridCursor::Arrow) << "a read-only grid";
+}
+
 // A right click on a cell of another row: the listener hears the release first; when it takes it, the
 // grid's own handling (the row under the pointer made current) does not happen.
 TEST_F(SampleOnScreen, ARightClickOnTheGridGoesToTheListenerFirst)

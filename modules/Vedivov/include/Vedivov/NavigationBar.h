@@ -82,7 +82,8 @@ public:
 
     void SetSpeedIndex(int index);
     int GetSpeedIndex() const { return m_speed; }
-    unsigned GetTimerInterval() const { return 1000u / unsigned(VedivovSpeeds()[size_t(m_speed)].ticksPerSecond); }
+    // The speed's ticks a second (a tick is a day).
+    int GetTicksPerSecond() const { return VedivovSpeeds()[size_t(m_speed)].ticksPerSecond; }
 
     const COleDateTime& GetCurrentTime() const { return m_current; }
     const COleDateTime& GetPeriodStart() const { return m_start; }
@@ -121,7 +122,7 @@ private:
     int m_speed = 2;
     int m_timeType = 2;
     bool m_paused = true;
-    bool m_previousEnabled = false;
+    bool m_previousEnabled = true;
     bool m_nextEnabled = true;
     bool m_settingsEnabled = true;
 };

@@ -189,6 +189,13 @@ TEST_F(CockpitOnScreen, TheNavigationBarPlaysTypesAndSeeks)
     EXPECT_EQ(frame->GetCurrentTime(), Day(2024, 3, 1));
     EXPECT_FALSE(bar.IsPreviousEnabled());
     EXPECT_EQ(bar.GetButtonLook(bar.IndexOf(kCmdPrevious)), 0);
+    // At the start stop is disabled; a step on enables it again.
+    const int stop = bar.IndexOf(kCmdStop);
+    EXPECT_EQ(bar.GetButtonLook(stop), 0);
+    ASSERT_TRUE(uikit::SimulateClick(bar, Centre(bar.GetButtonRect(bar.IndexOf(kCmdNext)))));
+    TestKit::PumpWhile([&] { return frame->GetCurrentTime() == Day(2024, 3, 8); });
+    EXPECT_EQ(frame->GetCurrentTime(), Day(2024, 3, 8));
+    EXPECT_EQ(bar.GetButtonLook(stop), 1);
 }
 
 // The Gantt's mode box over the chart: with bill and norm items both radios, 清单 checked and the bill

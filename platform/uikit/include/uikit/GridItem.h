@@ -73,7 +73,7 @@ struct InPlaceEdit {
     DateTimeCtrl* picker = nullptr;
 };
 
-enum class GridCursor { Arrow, Hand };
+enum class GridCursor { Arrow, Hand, IBeam };
 
 // One cell. The value, format, read-only, enabled, edit permission and item data are plain state;
 // the virtual operations draw (through an ItemPainter), answer clicks and edit.
