@@ -1,6 +1,7 @@
 #include "KVXShell/ClientMng.h"
 
 #include <algorithm>
+#include <climits>
 #include <cwchar>
 #include <memory>
 
@@ -23,7 +24,9 @@ std::vector<int> Numbers(const CString& version)
     for (;;) {
         const int dot = version.Find(L'.', start);
         const CString piece = dot < 0 ? version.Mid(start) : version.Mid(start, dot - start);
-        numbers.push_back(static_cast<int>(std::wcstol(piece.c_str(), nullptr, 10)));
+        // Its leading decimal number, held to the int range as _wtoi holds it.
+        const long number = std::wcstol(piece.c_str(), nullptr, 10);
+        numbers.push_back(static_cast<int>(std::clamp<long>(number, INT_MIN, INT_MAX)));
         if (dot < 0) break;
         start = dot + 1;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 
@@ -44,8 +45,16 @@ TEST(ShellVersions, ValuesAndComparisons)
     const struct {
         const wchar_t* version;
         int value;
-    } values[] = {{L"1.2.3", 10203}, {L"2.10.5", 21005}, {L"1.2", 102}, {L"1.2.0", 10200},
-                  {L"7", 7},         {L"", 0},           {L"a.b.c", 0}};
+    } values[] = {{L"1.2.3", 10203},
+                  {L"2.10.5", 21005},
+                  {L"1.2", 102},
+                  {L"1.2.0", 10200},
+                  {L"7", 7},
+                  {L"", 0},
+                  {L"a.b.c", 0},
+                  // A number beyond the int range counts as the largest (or smallest) int.
+                  {L"4294967297", INT_MAX},
+                  {L"-4294967297", INT_MIN}};
     for (const auto& c : values) EXPECT_EQ(GetVersionValue(c.version), c.value) << c.version;
     EXPECT_TRUE(IsSameMajorMinor(L"1.2.9", L"1.2.10"));
     EXPECT_FALSE(IsSameMajorMinor(L"1.3.0", L"1.2.0"));

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <string>
 
@@ -182,19 +183,45 @@ int WireTextToLong(const char* text, LONG64& value)
 
 int WireTextToDateTime(struct soap* soap, const char* text, time_t& value)
 {
-    // The layout is chosen by the characters present; fewer than six numbers is no time.
+    (void)soap;
+    // The layout is chosen by the characters present; fewer than six numbers is no time. What follows
+    // the seconds is the zone.
     int n[6];
-    const char* layout = std::strchr(text, '-')   ? "%d-%d-%dT%d:%d:%d"
-                         : std::strchr(text, ':') ? "%4d%2d%2dT%d:%d:%d"
-                                                  : "%4d%2d%2dT%2d%2d%2d";
-    if (std::sscanf(text, layout, &n[0], &n[1], &n[2], &n[3], &n[4], &n[5]) != 6) return SOAP_TYPE;
-    time_t time = 0;
-    const int saved = soap->error;
-    if (soap_s2dateTime(soap, text, &time) != SOAP_OK) {
-        soap->error = saved;
-        return SOAP_TYPE;
+    char zone[32] = "";
+    const char* layout = std::strchr(text, '-')   ? "%d-%d-%dT%d:%d:%d%31s"
+                         : std::strchr(text, ':') ? "%4d%2d%2dT%d:%d:%d%31s"
+                                                  : "%4d%2d%2dT%2d%2d%2d%31s";
+    if (std::sscanf(text, layout, &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], zone) < 6) return SOAP_TYPE;
+    struct tm fields {};
+    fields.tm_year = n[0] == 1 ? 70 : n[0] - 1900;
+    fields.tm_mon = n[1] - 1;
+    fields.tm_mday = n[2];
+    fields.tm_hour = n[3];
+    fields.tm_min = n[4];
+    fields.tm_sec = n[5];
+    const char* rest = zone;
+    if (*rest == '.')
+        for (++rest; IsDigit(*rest);) ++rest;
+    if (!*rest) {
+        // No zone: the machine's local time.
+        fields.tm_isdst = -1;
+        value = std::mktime(&fields);
+        return SOAP_OK;
     }
-    value = time;
+    if (*rest == '+' || *rest == '-') {
+        // +hh:mm or +hhmm, subtracted from the fields; timegm carries across the day.
+        int hours = 0, minutes = 0;
+        if (std::sscanf(rest, "%d:%d", &hours, &minutes) == 2) {
+            if (hours < 0) minutes = -minutes;
+        } else {
+            minutes = hours % 100;
+            hours /= 100;
+        }
+        fields.tm_hour -= hours;
+        fields.tm_min -= minutes;
+    }
+    // Anything else ("Z" among it) leaves the fields in UTC.
+    value = timegm(&fields);
     return SOAP_OK;
 }
 

@@ -195,7 +195,6 @@ void GridFileItem::OnClickButton()
 
 void HeaderSelGridCtrl::UpdateCheckState()
 {
-    if (m_checkColumn < 0) return;
     int counted = 0;
     int ticked = 0;
     for (int r = 0; r < GetRowCount(); ++r) {
@@ -211,22 +210,28 @@ void HeaderSelGridCtrl::UpdateCheckState()
     else if (ticked == counted) image = 2;
     else if (ticked == 0) image = 0;
     SetHeaderImage(m_checkColumn, image);
+    AdjustLayout();
 }
 
 void HeaderSelGridCtrl::OnLButtonUp(unsigned keys, Point point)
 {
     GridCtrl::OnLButtonUp(keys, point);
     Hit hit = HitTest(point);
-    if (hit.header && hit.column == m_checkColumn && m_checkColumn >= 0) {
-        if (GetHeaderImage(m_checkColumn) == 0) {
-            SetHeaderImage(m_checkColumn, 2);
-            if (m_owner) m_owner->SelectAll();
-        } else {
-            SetHeaderImage(m_checkColumn, 0);
-            if (m_owner) m_owner->UnSelectAll();
-        }
-    } else {
+    if (!hit.header || hit.column != m_checkColumn) {
         UpdateCheckState();
+        return;
+    }
+    switch (GetHeaderImage(m_checkColumn)) {
+    case 0:
+        SetHeaderImage(m_checkColumn, 2);
+        if (m_owner) m_owner->SelectAll();
+        break;
+    case 1:
+    case 2:
+        SetHeaderImage(m_checkColumn, 0);
+        if (m_owner) m_owner->UnSelectAll();
+        break;
+    default: return;  // an image the owner set itself
     }
     AdjustLayout();
 }

@@ -214,3 +214,26 @@ TEST(HeaderSelGridCtrl, HeaderImageFollowsTheCheckCells)
     grid.UpdateCheckState();
     EXPECT_EQ(grid.GetHeaderImage(1), 2);
 }
+
+// Until its owner names another, the check column is the first; a release on a check header that
+// shows an image the owner set (none of the three) changes nothing.
+TEST(HeaderSelGridCtrl, TheFirstColumnChecksUntilAttachedAndAnOwnImageStays)
+{
+    HeaderSelGridCtrl grid;
+    grid.InsertColumn(0, L"", 45, 0);
+    grid.InsertColumn(1, L"名称", 80);
+    grid.SetColumnItemFactory(0, [] { return std::make_unique<GridCheckItem>(); });
+    grid.AddRow();
+    grid.GetRow(0)->GetItem(0)->SetValue(GridValue(true));
+    grid.UpdateCheckState();
+    EXPECT_EQ(grid.GetCheckColumn(), 0);
+    EXPECT_EQ(grid.GetHeaderImage(0), 2);
+
+    Owner owner;
+    owner.grid = &grid;
+    grid.Attach(0, &owner);
+    grid.SetHeaderImage(0, 5);
+    grid.ClickHeader(0);
+    EXPECT_EQ(grid.GetHeaderImage(0), 5);
+    EXPECT_TRUE(owner.calls.empty());
+}

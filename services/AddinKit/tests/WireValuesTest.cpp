@@ -567,9 +567,18 @@ TEST(WireValues, PlanTimesAndNumbers)
         const char* text;
         time_t time;
     } times[] = {
-        {"2015-03-09T06:30:00Z", at}, {"2015-03-09T14:30:00+08:00", at}, {"2015-03-09T14:30:00+0800", at},
-        {"20150309T063000Z", at},     {"20150309T06:30:00Z", at},        {"2015-03-09T06:30:00.123Z", at},
+        {"2015-03-09T06:30:00Z", at},
+        {"2015-03-09T14:30:00+08:00", at},
+        {"2015-03-09T14:30:00+0800", at},
+        {"20150309T063000Z", at},
+        {"20150309T06:30:00Z", at},
+        {"2015-03-09T06:30:00.123Z", at},
         {"0001-01-01T00:00:00Z", 0},
+        // Offsets carried across the day and in half hours; any zone other than an offset is UTC.
+        {"2015-03-08T23:30:00-07:00", at},
+        {"2015-03-09T12:00:00+05:30", at},
+        {"2015-03-09T06:30:00GMT", at},
+        {"2015-03-09T06:30:00z", at},
     };
     for (const auto& t : times) {
         SCOPED_TRACE(t.text);
@@ -578,6 +587,28 @@ TEST(WireValues, PlanTimesAndNumbers)
         EXPECT_EQ(*row.checkOutTime, t.time);
     }
     EXPECT_EQ(ReadRow(proxy->soap, "<checkOutTime>2015-03-09</checkOutTime>", row), SOAP_TYPE);
+    {
+        // Without a zone the fields are the machine's local time (here eight hours east, no summer time).
+        const char* saved = std::getenv("TZ");
+        const std::string before = saved ? saved : "";
+        setenv("TZ", "CST-8", 1);
+        tzset();
+        const int read = ReadRow(proxy->soap, "<checkOutTime>2015-03-09T14:30:00</checkOutTime>", row);
+        if (saved) setenv("TZ", before.c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+        ASSERT_EQ(read, SOAP_OK);
+        ASSERT_NE(row.checkOutTime, nullptr);
+        EXPECT_EQ(*row.checkOutTime, at);
+    }
+    // Integers go out in plain decimal: the smallest with its sign and ten digits, 7 as one digit.
+    PlanSoap::ns1__planShortInfo shortInfo;
+    shortInfo.soap_default(proxy->soap);
+    for (const auto& [number, text] :
+         {std::pair{-2147483647 - 1, "<status>-2147483648</status>"}, std::pair{7, "<status>7</status>"}}) {
+        shortInfo.status = number;
+        EXPECT_NE(WriteRow(proxy->soap, shortInfo).find(text), std::string::npos) << text;
+    }
     row.soap_default(proxy->soap);
     time_t written = at;
     row.checkOutTime = &written;

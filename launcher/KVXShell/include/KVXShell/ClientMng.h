@@ -12,7 +12,7 @@ struct ClientEntry {
     CString version;
 };
 
-// Version texts: pieces at ".", each its leading decimal number; a.b.c has the value
+// Version texts: pieces at ".", each its leading decimal number (held to the int range); a.b.c has the value
 // ((a * 100) + b) * 100 + c, so 1.2.3 gives 10203 and 1.2 gives 102. An empty text is 0.
 int GetVersionValue(const CString& version);
 // The first two numbers agree; false when either text has fewer than two.

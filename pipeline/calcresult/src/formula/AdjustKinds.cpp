@@ -7,7 +7,7 @@
 namespace {
 
 // Several codes share a name; the first row with a code wins.
-const AdjustKind kAdditionKinds[] = {
+const AdjustKind AdditionKinds[] = {
     {1, L"墙洞侧壁"},
     {2, L"门.窗侧壁"},
     {3, L"填充墙侧壁"},
@@ -286,7 +286,7 @@ std::vector<AdjustKind> BuildDeductionList()
     return kinds;
 }
 #else
-constexpr std::size_t kAdditionRowCount = std::size(kAdditionKinds);
+constexpr std::size_t kAdditionRowCount = std::size(AdditionKinds);
 
 std::vector<AdjustKind> BuildDeductionList()
 {
@@ -299,11 +299,11 @@ std::vector<AdjustKind> BuildDeductionList()
 CString FindAdditionKindName(int code)
 {
     for (std::size_t i = 0; i < kAdditionRowCount; ++i) {
-        if (kAdditionKinds[i].code != code) continue;
+        if (AdditionKinds[i].code != code) continue;
 #ifdef QVRESULT_V1
         if (const wchar_t* renamed = RenamedRow(kRenamedAdditions, code)) return renamed;
 #endif
-        return kAdditionKinds[i].name;
+        return AdditionKinds[i].name;
     }
     return CString();
 }
@@ -312,9 +312,9 @@ const AdjustKind* FindDeductionKind(int code)
 {
     // The list is built on the first lookup.
     static std::once_flag built;
-    static std::vector<AdjustKind> kinds;
-    std::call_once(built, [] { kinds = BuildDeductionList(); });
-    for (const auto& k : kinds)
+    static std::vector<AdjustKind> DeductionKinds;
+    std::call_once(built, [] { DeductionKinds = BuildDeductionList(); });
+    for (const auto& k : DeductionKinds)
         if (k.code == code) return &k;
     return nullptr;
 }

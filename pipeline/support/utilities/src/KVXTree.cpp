@@ -72,7 +72,7 @@ private:
 }  // namespace
 }  // namespace KVXTree
 
-boost::shared_ptr<KVXTree::ITreeNodeComponent> GetITreeRoot(boost::shared_ptr<KVXTree::CKVXTreeBaseNode> node)
+boost::shared_ptr<KVXTree::ITreeNodeComponent> GetITreeRoot(const boost::shared_ptr<KVXTree::CKVXTreeBaseNode>& node)
 {
     return boost::shared_ptr<KVXTree::ITreeNodeComponent>(new KVXTree::CTreeNodeComponent(node));
 }

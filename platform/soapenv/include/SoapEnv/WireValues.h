@@ -24,7 +24,9 @@ int WireTextToFloat(const char* text, float& value);
 int WireTextToBool(const char* text, bool& value);
 // The same with "true" and "false" in any letter case ("TRUE"), as the cost estimate service's run time read them.
 int WireTextToBoolAnyCase(const char* text, bool& value);
-// A date and time: the engine's reader, once the text holds the six numbers the old one asked for.
+// A date and time as the old reader took it: the layout by the characters present, six numbers, a
+// fraction of seconds skipped; no zone is the machine's local time, a "+hh:mm" or "+hhmm" offset is
+// subtracted, and anything else ("Z", "GMT") leaves the fields in UTC, where the engine refused it.
 int WireTextToDateTime(struct soap* soap, const char* text, time_t& value);
 
 // The elements, in place of soap_inint, soap_inLONG64, soap_indouble, soap_infloat, soap_indateTime,

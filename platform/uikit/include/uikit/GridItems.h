@@ -151,9 +151,10 @@ public:
     virtual int UnSelectAll() = 0;
 };
 
-// A grid with one check column whose header shows image 0 (nothing ticked), 1 (some) or 2 (all) of
-// the header image list. A release on that header flips between none and all through the owner;
-// a release anywhere else recounts the check cells (empty and text values do not count).
+// A grid with one check column (column 0 until the owner attaches another) whose header shows image 0
+// (nothing ticked), 1 (some) or 2 (all) of the header image list. A release on that header flips
+// between none and all through the owner (a header showing another image is left as it is); a
+// release anywhere else recounts the check cells (empty and text values do not count).
 class KVX_API HeaderSelGridCtrl : public GridCtrl {
 public:
     explicit HeaderSelGridCtrl(int id = 0) : GridCtrl(id) {}
@@ -163,14 +164,14 @@ public:
         m_owner = owner;
     }
     int GetCheckColumn() const { return m_checkColumn; }
-    // Sets the check column's header image from the check cells.
+    // Sets the check column's header image from the check cells and lays the grid out again.
     void UpdateCheckState();
 
 protected:
     void OnLButtonUp(unsigned keys, Point point) override;
 
 private:
-    int m_checkColumn = -1;
+    int m_checkColumn = 0;
     ISelAll* m_owner = nullptr;
 };
 

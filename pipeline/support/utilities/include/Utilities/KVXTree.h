@@ -42,4 +42,5 @@ public:
 }  // namespace KVXTree
 
 // The first component of a tree, over a clone of `node`.
-KVX_API boost::shared_ptr<KVXTree::ITreeNodeComponent> GetITreeRoot(boost::shared_ptr<KVXTree::CKVXTreeBaseNode> node);
+KVX_API boost::shared_ptr<KVXTree::ITreeNodeComponent> GetITreeRoot(
+    const boost::shared_ptr<KVXTree::CKVXTreeBaseNode>& node);
