@@ -226,9 +226,10 @@ void CFeedbackDlg::OnScreenshot()
     ShowWindow(false);
     const CString name = os::FormatLocalTime(L"%Y-%m-%d %H-%M-%S.bmp");
     uikit::Clipboard::Empty();
-    // The screenshot program from the tool's own folder.
+    // The system's program search, which begins with the tool's own folder and then follows PATH.
+    const CString beside = os::GetProgramFolder() + kGlimpse;
     os::process::ProcessId pid = 0;
-    if (os::process::Start(os::GetProgramFolder() + kGlimpse, {}, pid)) {
+    if (os::process::Start(os::PathExists(beside) ? beside : CString(kGlimpse), {}, pid)) {
         os::process::Wait(pid, -1);
         const CString path = CString(kSnapshotFolder) + name;
         const uikit::Picture shot = uikit::Clipboard::GetPicture();

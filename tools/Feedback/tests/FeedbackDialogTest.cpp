@@ -3,6 +3,7 @@
 // against PlatformServer's feedback half and against a stub that refuses pictures.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,7 +17,9 @@
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/PrivateRuntime.h"
 #include "TestKit/TempFolder.h"
+#include "os/Files.h"
 #include "os/MessageBus.h"
+#include "os/Module.h"
 #include "os/TextCodec.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
@@ -147,6 +150,41 @@ TEST_F(FeedbackDialog, PicturesUpToTwoMebibytesEscapeKeepsTheDialogAndNoServerNo
     dynamic_cast<uikit::Button&>(dialog.Control(kIdCancel)).Click();
     EXPECT_TRUE(dialog.IsEnded());
     EXPECT_EQ(dialog.GetEndCode(), uikit::IDCANCEL);
+}
+
+// The screenshot program is looked for beside the tool, then along PATH; where neither holds it, the box
+// says so. No picture comes either way (the clipboard stays empty), and the dialog shows again.
+TEST_F(FeedbackDialog, TheScreenshotProgramIsFoundAlongThePathOrReportedMissing)
+{
+    ASSERT_FALSE(os::PathExists(os::GetProgramFolder() + L"Glimpse"));
+    const char* const path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    const std::string down = "http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort());
+    for (const bool onPath : {false, true}) {
+        SCOPED_TRACE(onPath ? "on PATH" : "nowhere");
+        TestKit::TempFolder bin("feedback-glimpse");
+        if (onPath) {
+            const std::string program = bin.Path() + "Glimpse";
+            std::ofstream(program) << "#!/bin/sh\n: > \"${0%/*}/started\"\n";
+            std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        }
+        uikit::ScriptedPrompter prompter;
+        prompter.ExpectBox(kNotConnected, uikit::IDOK);
+        if (!onPath) prompter.ExpectBox(kGlimpseFailed, uikit::IDOK);
+        CFeedbackDlg dialog(Settings(down));
+        dialog.BeginRun();
+        ::setenv("PATH", bin.Path().c_str(), 1);
+        dialog.OnScreenshot();
+        ::setenv("PATH", saved.c_str(), 1);
+        EXPECT_TRUE(prompter.AllAnswered());
+        std::vector<std::string> shown{"box:Feedback:未连接到服务器!"};
+        if (!onPath) shown.push_back("box:Feedback:截图工具启动失败!");
+        EXPECT_EQ(Shown(prompter), shown);
+        EXPECT_EQ(std::filesystem::exists(bin.Path() + "started"), onPath);
+        EXPECT_EQ(dialog.Pictures().GetItemCount(), 0);
+        EXPECT_TRUE(dialog.IsWindowVisible());
+        EXPECT_FALSE(dialog.IsEnded());
+    }
 }
 
 TEST_F(FeedbackDialog, WarningsFirstThenARefusedPictureKeepsEveryInput)
