@@ -64,8 +64,11 @@ private:
 CString FormatLine(int year, int month, int day, int hour, int minute, int second, int millisecond, unsigned threadId,
                    const CString& text)
 {
-    return CString::Formatted(L"%04d-%02d-%02d %02d:%02d:%02d:%03d TID:0x%x %s\r\n", year, month, day, hour, minute,
-                              second, millisecond, threadId, text);
+    CString line = CString::Formatted(L"%04d-%02d-%02d %02d:%02d:%02d:%03d TID:0x%x %s\n", year, month, day, hour,
+                                      minute, second, millisecond, threadId, text);
+    // The file is written as a text-mode stream writes it: every line feed, the text's own too, as CR LF.
+    line.Replace(L"\n", L"\r\n");
+    return line;
 }
 
 CShellLog::CShellLog() : m_writer([this] { Writer(); }) {}
@@ -85,6 +88,8 @@ IShellLogFile* CShellLog::GetLogFile(const CString& path)
     CString normal = path;
     normal.Replace(L'\\', L'/');
     const int slash = normal.ReverseFind(L'/');
+    // A path without a folder has none that could be found or made.
+    if (slash < 0) return nullptr;
     if (slash > 0) {
         const CString folder = normal.Left(slash);
         if (!os::IsDirectory(folder) && !kvxshell::CreateDirTree(folder) && !os::IsDirectory(folder)) return nullptr;

@@ -12,10 +12,26 @@
 
 using namespace SHELL_LOG;
 
+// The text after the stamp, as a text-mode stream writes it: every line feed as CR LF.
 TEST(ShellLog, LineFormat)
 {
-    EXPECT_EQ(FormatLine(2026, 3, 4, 5, 6, 7, 8, 0x1a2b, L"解压文件x不存在! 错误码:2"),
-              CString(L"2026-03-04 05:06:07:008 TID:0x1a2b 解压文件x不存在! 错误码:2\r\n"));
+    const struct {
+        const wchar_t* text;
+        const wchar_t* line;
+    } cases[] = {
+        {L"解压文件x不存在! 错误码:2", L"2026-03-04 05:06:07:008 TID:0x1a2b 解压文件x不存在! 错误码:2\r\n"},
+        {L"two\nlines", L"2026-03-04 05:06:07:008 TID:0x1a2b two\r\nlines\r\n"},
+        {L"already\r\nCR LF", L"2026-03-04 05:06:07:008 TID:0x1a2b already\r\r\nCR LF\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatLine(2026, 3, 4, 5, 6, 7, 8, 0x1a2b, c.text), CString(c.line)) << c.text;
+}
+
+// A path that names no folder has none to find or make.
+TEST(ShellLog, APathWithoutAFolderGivesNoFile)
+{
+    CShellLog log;
+    EXPECT_EQ(log.GetLogFile(L"shell.log"), nullptr);
 }
 
 TEST(ShellLog, LinesReachTheFileInOrderInGbkAndTheLastOnesWhenTheLogGoes)

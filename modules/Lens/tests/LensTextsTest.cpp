@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <type_traits>
 
 #include "KeyTexts.h"
@@ -56,7 +57,8 @@ TEST(KeyTexts, GradeCaptionsKeysAndParses)
         const wchar_t* key;
         int result, grade;
         float diameter;
-    } parses[] = {{L"2&16", 1, 2, 16}, {L"&12", 1, 0, 12}, {L"3&", 0, 9, 9}, {L"3&1&2", 0, 9, 9}, {L"312", 0, 9, 9}};
+    } parses[] = {{L"2&16", 1, 2, 16}, {L"&12", 1, 0, 12}, {L"3&", 0, 9, 9},
+                  {L"3&1&2", 0, 9, 9}, {L"312", 0, 9, 9},  {L"99999999999&12", 1, INT_MAX, 12}};
     for (const auto& p : parses) {
         XKBSpecItem out;
         out.grade = 9;
@@ -91,8 +93,16 @@ TEST(KeyTexts, DigitAwareOrderAndTheSortKey)
     struct Case {
         const wchar_t *a, *b;
         int sign;
-    } cases[] = {{L"A9", L"A10", -1},  {L"A10", L"A9", 1}, {L"A10", L"A10", 0},
-                 {L"A1", L"A1-2", -1}, {L"1-2", L"2", -1}, {L"2", L"10", -1}};
+    } cases[] = {{L"A9", L"A10", -1},
+                 {L"A10", L"A9", 1},
+                 {L"A10", L"A10", 0},
+                 {L"A1", L"A1-2", -1},
+                 {L"1-2", L"2", -1},
+                 {L"2", L"10", -1},
+                 // Runs beyond the range of int read as its end, so the characters decide.
+                 {L"A2147483648", L"A2147483647", 1},
+                 {L"011001001001", L"010702001001", 1},
+                 {L"010702001001", L"011001001001", -1}};
     for (const auto& c : cases) {
         const int r = CompareDigitAware(c.a, c.b);
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " " << c.b;

@@ -21,7 +21,8 @@ public:
 class IShellLogMng {
 public:
     virtual ~IShellLogMng() = default;
-    // The one file object of the path; its folder is made when missing. None when it cannot be.
+    // The one file object of the path; its folder is made when missing. None when it cannot be, or
+    // when the path names no folder.
     virtual IShellLogFile* GetLogFile(const CString& path) = 0;
 };
 
@@ -53,7 +54,8 @@ private:
 // The process's log, made on first use and flushed when the process ends normally.
 IShellLogMng* GetShellLog();
 
-// One line as it goes to the file: "%04d-%02d-%02d %02d:%02d:%02d:%03d TID:0x%x %s" + CR LF.
+// One line as it goes to the file: "%04d-%02d-%02d %02d:%02d:%02d:%03d TID:0x%x %s" + CR LF, every line
+// feed of the text also written as CR LF.
 CString FormatLine(int year, int month, int day, int hour, int minute, int second, int millisecond, unsigned threadId,
                    const CString& text);
 
