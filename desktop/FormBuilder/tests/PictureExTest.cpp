@@ -209,3 +209,86 @@ TEST(PictureWrappers, APictureExKeepsItsPictureCentredWithoutASizeEvent)
     EXPECT_EQ(control->GetPicture().GetWindowRect().left, 99);
     EXPECT_EQ(sizes.sized, 0);
 }
+
+namespace {
+
+// A 24-bit BMP of w x h whose pixel (x, y) has the colour colourOf(x, y) (0xRRGGBB).
+template <class ColourOf>
+std::string Bmp(int w, int h, ColourOf colourOf)
+{
+    const int row = (w * 3 + 3) / 4 * 4;
+    const std::uint32_t size = 54 + static_cast<std::uint32_t>(row * h);
+    std::string b(size, '\0');
+    auto put = [&](std::size_t at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, size, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<std::uint32_t>(w), 4);
+    put(22, static_cast<std::uint32_t>(h), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) put(54 + static_cast<std::size_t>((h - 1 - y) * row + x * 3), colourOf(x, y), 3);
+    return b;
+}
+
+// The colour (0xRRGGBB) the control shows at (x, y).
+std::uint32_t Shown(const uikit::Picture& p, int x, int y)
+{
+    const std::uint8_t* px = &p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4];
+    return static_cast<std::uint32_t>(px[0]) << 16 | static_cast<std::uint32_t>(px[1]) << 8 | px[2];
+}
+
+}  // namespace
+
+// A "picture" control paints its file on white: fitted, a wide picture in a band across the middle and
+// a tall one in a band down it; tiled, the last column and row cut from each tile's top left, unscaled.
+// A file that does not load leaves the control white and its path kept.
+TEST(PictureWrappers, APictureControlPaintsItsFileFittedOrTiledOnWhite)
+{
+    constexpr std::uint32_t kWhite = 0xFFFFFF, kBlue = 0x0000FF, kRed = 0xFF0000;
+    LayoutFolder folder;
+    const CString wide = folder.Write("wide.bmp", Bmp(400, 200, [](int, int) { return kBlue; }));
+    const CString tall = folder.Write("tall.bmp", Bmp(200, 400, [](int, int) { return kBlue; }));
+    // Its first ten columns red, the rest blue.
+    const CString tile = folder.Write("tile.bmp", Bmp(30, 20, [](int x, int) { return x < 10 ? kRed : kBlue; }));
+    AutoUI::CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("p.xml", LayoutFolder::Dialog(
+                                                        "width=\"300\" height=\"200\" style=\"DT_Modeless\"",
+                                                        "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
+                                                        "<Control type=\"picture\" identity=\"fit\" width=\"100\" "
+                                                        "height=\"100\"/><Control type=\"picture\" identity=\"tile\" "
+                                                        "width=\"70\" height=\"50\"/></Page>")),
+                              nullptr, nullptr, nullptr, nullptr, nullptr),
+              1);
+    auto* fit = dynamic_cast<GUI::CNotifyPicture*>(mgr.GetControl(L"fit"));
+    auto* tiled = dynamic_cast<GUI::CNotifyPicture*>(mgr.GetControl(L"tile"));
+    ASSERT_TRUE(fit && tiled);
+    EXPECT_EQ(fit->GetDrawStyle(), GUI::CNotifyPicture::Fit);
+
+    fit->SetPicFile(wide);
+    const uikit::Picture& shown = fit->GetPicture();
+    ASSERT_EQ(shown.width, 100);
+    ASSERT_EQ(shown.height, 100);
+    for (int y : {0, 24, 75, 99}) EXPECT_EQ(Shown(shown, 50, y), kWhite) << y;
+    for (int y : {25, 50, 74}) EXPECT_EQ(Shown(shown, 50, y), kBlue) << y;
+    fit->SetPicFile(tall);
+    for (int x : {0, 24, 75, 99}) EXPECT_EQ(Shown(fit->GetPicture(), x, 50), kWhite) << x;
+    for (int x : {25, 50, 74}) EXPECT_EQ(Shown(fit->GetPicture(), x, 50), kBlue) << x;
+
+    tiled->SetDrawStyle(GUI::CNotifyPicture::Tile);
+    tiled->SetPicFile(tile);
+    const uikit::Picture& tiles = tiled->GetPicture();
+    ASSERT_EQ(tiles.width, 70);
+    for (int x : {0, 9, 30, 39, 60, 69}) EXPECT_EQ(Shown(tiles, x, 45), kRed) << x;
+    for (int x : {10, 29, 40, 59}) EXPECT_EQ(Shown(tiles, x, 45), kBlue) << x;
+
+    const CString gone = folder.Write("gone.bmp", "no picture");
+    fit->SetPicFile(gone);
+    EXPECT_EQ(fit->GetPicFile(), gone);
+    for (int y : {0, 50, 99}) EXPECT_EQ(Shown(fit->GetPicture(), 50, y), kWhite) << y;
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FormBuilder/GraphDialogMgr.h"
+#include "FormBuilder/NotifyPicture.h"
 #include "FormBuilder/NotifyTab.h"
 #include "FormBuilder/Wrappers.h"
 #include "LayoutFixture.h"
@@ -149,6 +150,8 @@ TEST(WrapperTimers, EachTickRaisesTheTimerEventWhereTheControlPassesIt)
     GUI::CNotifyComboBoxEx comboEx;
     GUI::CNotifyListBox listBox;
     GUI::CNotifySlider slider;
+    GUI::CNotifyPicture picture;
+    GUI::CNotifyPictureEx pictureEx;
     const struct {
         GUI::CNotifyWidget* widget;
         uikit::Window* window;
@@ -156,7 +159,7 @@ TEST(WrapperTimers, EachTickRaisesTheTimerEventWhereTheControlPassesIt)
     } cases[] = {{&button, &button, true},  {&edit, &edit, true},        {&combo, &combo, true},
                  {&tree, &tree, true},      {&wind, &wind, true},        {&tab, &tab, true},
                  {&colour, &colour, false}, {&comboEx, &comboEx, false}, {&listBox, &listBox, false},
-                 {&slider, &slider, false}};
+                 {&slider, &slider, false}, {&picture, &picture, true},  {&pictureEx, &pictureEx, true}};
     for (const auto& c : cases) {
         TimerEvents events;
         c.widget->SetMsgListener(&events);

@@ -248,6 +248,21 @@ TEST(IntakeConditionCaches, RebarAndInstallationHandOverKeyParts)
     EXPECT_EQ(show.calls, (std::vector<CString>{L"2", L"5", L"1", L"0", L"5", L"4"}));
 }
 
+// The record of a function use names the group and the operation; the project id goes in the first
+// list of ints only when there is one (0 before a first checked project), and nothing else is filled.
+TEST(IntakeFunctionUse, TheProjectIdGoesInTheFirstListOnlyWhenItIsNotZero)
+{
+    for (const int projectId : {41, 0}) {
+        SCOPED_TRACE(projectId);
+        const FunctionUseRecord record = FunctionUseOf(L"选择范围", projectId);
+        EXPECT_EQ(record.functionGroup, CString(L"数据导入"));
+        EXPECT_EQ(record.function, CString(L"选择范围"));
+        EXPECT_EQ(record.operDeptIds, projectId ? std::vector<int>{projectId} : std::vector<int>{});
+        EXPECT_TRUE(record.ppids.empty());
+        EXPECT_TRUE(record.extendInfos.empty());
+    }
+}
+
 TEST(IntakeComboBox, AMarkedItemIsFollowedByTheRedProcessingMark)
 {
     CQVComboBox combo(9000);

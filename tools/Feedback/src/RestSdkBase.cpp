@@ -2,6 +2,7 @@
 
 #include <cpprest/http_client.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 
@@ -27,6 +28,31 @@ web::http::client::http_client_config Config()
     return config;
 }
 
+// The character set a Content-Type value declares, in lower case; empty when it declares none.
+std::string CharsetOf(const std::string& contentType)
+{
+    std::string lower = contentType;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::size_t key = lower.find("charset=");
+    if (key == std::string::npos) return std::string();
+    std::string charset = lower.substr(key + 8, lower.find(';', key) - (key + 8));
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '"' || c == '\''; };
+    while (!charset.empty() && blank(charset.back())) charset.pop_back();
+    std::size_t start = 0;
+    while (start < charset.size() && blank(charset[start])) ++start;
+    return charset.substr(start);
+}
+
+// The body's bytes as UTF-8, read in the character set of the Content-Type (UTF-8 when it declares
+// none); empty for a set iconv cannot read.
+std::string BodyText(const std::string& bytes, const std::string& contentType)
+{
+    const std::string charset = CharsetOf(contentType);
+    if (charset.empty() || charset == "utf-8" || charset == "utf8" || charset == "us-ascii") return bytes;
+    std::wstring wide;
+    return os::text::Decode(bytes, charset.c_str(), wide) ? os::text::ToUtf8(wide) : std::string();
+}
+
 RestResult Send(const std::string& url, web::http::http_request& request)
 {
     RestResult result;
@@ -34,7 +60,8 @@ RestResult Send(const std::string& url, web::http::http_request& request)
         web::http::client::http_client client(web::uri(url), Config());
         web::http::http_response response = client.request(request).get();
         result.status = response.status_code();
-        result.body = response.extract_utf8string(true).get();
+        const std::vector<unsigned char> bytes = response.extract_vector().get();
+        result.body = BodyText(std::string(bytes.begin(), bytes.end()), response.headers().content_type());
     } catch (...) {
         // No connection, time-out, a bad address or an unreadable body: the result as far as filled.
     }

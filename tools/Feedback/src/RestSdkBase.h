@@ -12,7 +12,7 @@ enum RestKind { kRestGet = 0, kRestPost = 1 };
 
 struct RestResult {
     int status = 0;    // 0 when no answer came
-    std::string body;  // UTF-8
+    std::string body;  // UTF-8, read in the character set the answer declares
 };
 
 inline const char* const kFormBoundary = "----WebKitFormBoundaryNdMOiMRBxs7nuX9J";

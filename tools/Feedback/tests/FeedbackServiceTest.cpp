@@ -200,6 +200,25 @@ TEST(FeedbackServiceAnswers, TypeAnswersThatAreNoArrayGiveAnEmptyListWithTheMess
     }
 }
 
+// An answer is read in the character set its Content-Type declares: a type list sent in GBK names its
+// types as sent, and the file id of an upload in UTF-16 is its text.
+TEST(FeedbackServiceAnswers, AnAnswerIsReadInTheCharacterSetItDeclares)
+{
+    TestKit::LoopbackHttpServer stub;
+    stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=GBK\r\n",
+               "[{\"typeId\":3,\"typeName\":\"" + os::text::ToGbk(L"界面问题") + "\"}]"});
+    stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/plain;charset=\"UTF-16LE\"\r\n", os::text::ToUtf16Le(L"文件-7")});
+    uikit::ScriptedPrompter prompter;
+    std::string base = stub.BaseUrl();
+    base.pop_back();
+    CFeedbackService service(os::text::FromUtf8(base));
+    EXPECT_EQ(Names(service.GetProblemTypes(12)), std::vector<std::string>{"3界面问题"});
+    EXPECT_TRUE(Shown(prompter).empty());
+    TestKit::TempFolder folder("feedback-charset");
+    std::ofstream(folder.Path() + "a.png", std::ios::binary) << kPng;
+    EXPECT_EQ(service.UploadPicture(os::text::FromUtf8(folder.Path() + "a.png")), CString(L"文件-7"));
+}
+
 // The server address is used as written: a final "/" gives "//" before "rest".
 TEST(FeedbackServiceAnswers, AnAddressEndingInASlashIsNotTrimmed)
 {

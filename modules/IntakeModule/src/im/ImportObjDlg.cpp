@@ -35,15 +35,20 @@ const wchar_t* TreeFailure(Discipline discipline)
 
 }  // namespace
 
+FunctionUseRecord FunctionUseOf(const CString& operation, int projectId)
+{
+    FunctionUseRecord record;
+    record.functionGroup = kModuleText;
+    record.function = operation;
+    if (projectId != 0) record.operDeptIds.push_back(projectId);
+    return record;
+}
+
 ImportSources ImportSources::FromDataLayer()
 {
     ImportSources s;
     s.logUse = [](const CString& operation, int projectId) {
-        FunctionUseRecord record;
-        record.functionGroup = kModuleText;
-        record.function = operation;
-        if (projectId != 0) record.operDeptIds.push_back(projectId);
-        GetFunctionLogMgrInterface()->AddFunctionLog(record);
+        GetFunctionLogMgrInterface()->AddFunctionLog(FunctionUseOf(operation, projectId));
     };
     s.propertyNames = [](std::vector<CString>& names) { GetPropertyModule()->GetAttrNames2(names); };
     s.propertyCode = [](const CString& name) { return GetPropertyModule()->GetAttrName(name); };

@@ -11,6 +11,7 @@
 #include "ConditionCache.h"
 #include "QVComboBox.h"
 #include "RangePopups.h"
+#include "Reservoir/FunctionLog.h"
 #include "Reservoir/IIntake.h"
 #include "Reservoir/IProjTreeData.h"
 #include "uikit/Dialog.h"
@@ -20,6 +21,10 @@ class IIntakeShow;
 namespace IntakeModule {
 
 constexpr const wchar_t* kModuleText = L"数据导入";
+
+// The function use of an operation of the dialog: group "数据导入", the project id in the first list
+// of ints when it is not 0 (before a first checked project), every other list empty.
+FunctionUseRecord FunctionUseOf(const CString& operation, int projectId);
 
 // What the dialog reads of the data layer and the analysis; tests put their own in.
 struct ImportSources {
