@@ -351,6 +351,14 @@ struct ComparisonReport : QuantityReport {
         rows.push_back(Row(L"C", L"电气", L"", {{keys[1], L"2.5"}}, {{keys[1], L"3.333"}}));
         for (auto& r : rows) r->groupPath.Replace(L" ", L"");
     }
+    // The comparison table (type 13) of unit project 7 over the keys and rows.
+    void Fill(CAuditReportDlg& dlg)
+    {
+        dlg.SetMediator(&mediator);
+        dlg.SetUnitProjId(7);
+        dlg.SetColumnKeys(keys);
+        dlg.SetAmountRows(&rows);
+    }
 };
 
 }  // namespace
@@ -383,11 +391,8 @@ TEST(ComparisonRows, AmountsAndDifferences)
 TEST_F(ComparisonReport, GroupsSumTheirItemsTotalsStandAboveAndBelowAndADifferenceColumnSorts)
 {
     CAuditReportDlg dlg(&mediator, 1, nullptr, 13);
-    dlg.SetMediator(&mediator);
-    dlg.SetUnitProjId(7);
+    Fill(dlg);
     dlg.SetTitle(L"多工程性质对比表");
-    dlg.SetColumnKeys(keys);
-    dlg.SetAmountRows(&rows);
     std::string first, ascending, descending, byCode, greyed;
     uikit::ScriptedPrompter script;
     script.ExpectDialog([&](uikit::Dialog& d) {
@@ -453,10 +458,7 @@ TEST_F(ComparisonReport, GroupsSumTheirItemsTotalsStandAboveAndBelowAndADifferen
 TEST_F(ComparisonReport, TheSortMenuClosedWithoutAPickSortsNothingAndKeepsTheColumn)
 {
     CAuditReportDlg dlg(&mediator, 1, nullptr, 13);
-    dlg.SetMediator(&mediator);
-    dlg.SetUnitProjId(7);
-    dlg.SetColumnKeys(keys);
-    dlg.SetAmountRows(&rows);
+    Fill(dlg);
     std::string picked, dismissed, descending;
     uikit::ScriptedPrompter script;
     script.ExpectDialog([&](uikit::Dialog& d) {
@@ -995,10 +997,7 @@ TEST_F(ComparisonReport, ARowWithoutTheSortedDifferenceCountsAsZero)
 {
     rows.push_back(Row(L"D", L"钢筋预算", L"AφB", {{keys[0], L"10"}}, {{keys[0], L"2"}}));
     CAuditReportDlg dlg(&mediator, 1, nullptr, 13);
-    dlg.SetMediator(&mediator);
-    dlg.SetUnitProjId(7);
-    dlg.SetColumnKeys(keys);
-    dlg.SetAmountRows(&rows);
+    Fill(dlg);
     std::string ascending, descending, byCode;
     uikit::ScriptedPrompter script;
     script.ExpectDialog([&](uikit::Dialog& d) {
