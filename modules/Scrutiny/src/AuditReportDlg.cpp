@@ -204,6 +204,8 @@ void CAuditReportDlg::OnObjectClicked(const report::Object& object)
 
 void CAuditReportDlg::Sort(int command)
 {
+    // The menu closed without a pick (or an id it does not have) sorts nothing and keeps the column.
+    if (command != ID_SORT_UP && command != ID_SORT_DOWN && command != ID_SORT_DEFAULT) return;
     if (m_selectedName.IsEmpty()) {
         uikit::MessageBox(L"请选择一列差值列！");
         return;
@@ -215,7 +217,7 @@ void CAuditReportDlg::Sort(int command)
     } else if (command == ID_SORT_DOWN) {
         m_sort->SetWindowText(L"降序");
         sort.direction = SortSpec::kDescending;
-    } else if (command == ID_SORT_DEFAULT) {
+    } else {
         m_sort->SetWindowText(L"默认");
         sort.direction = SortSpec::kDefault;
     }

@@ -351,6 +351,14 @@ struct ComparisonReport : QuantityReport {
         rows.push_back(Row(L"C", L"电气", L"", {{keys[1], L"2.5"}}, {{keys[1], L"3.333"}}));
         for (auto& r : rows) r->groupPath.Replace(L" ", L"");
     }
+    // The comparison table (type 13) of unit project 7 over the keys and rows.
+    void Fill(CAuditReportDlg& dlg)
+    {
+        dlg.SetMediator(&mediator);
+        dlg.SetUnitProjId(7);
+        dlg.SetColumnKeys(keys);
+        dlg.SetAmountRows(&rows);
+    }
 };
 
 }  // namespace
@@ -383,11 +391,8 @@ TEST(ComparisonRows, AmountsAndDifferences)
 TEST_F(ComparisonReport, GroupsSumTheirItemsTotalsStandAboveAndBelowAndADifferenceColumnSorts)
 {
     CAuditReportDlg dlg(&mediator, 1, nullptr, 13);
-    dlg.SetMediator(&mediator);
-    dlg.SetUnitProjId(7);
+    Fill(dlg);
     dlg.SetTitle(L"多工程性质对比表");
-    dlg.SetColumnKeys(keys);
-    dlg.SetAmountRows(&rows);
     std::string first, ascending, descending, byCode, greyed;
     uikit::ScriptedPrompter script;
     script.ExpectDialog([&](uikit::Dialog& d) {
@@ -448,6 +453,39 @@ TEST_F(ComparisonReport, GroupsSumTheirItemsTotalsStandAboveAndBelowAndADifferen
     EXPECT_LT(descending.find("| B | 名B"), descending.find("| A | 名A")) << descending;
     EXPECT_LT(ascending.find("| A | 名A"), ascending.find("| B | 名B")) << ascending;
     EXPECT_LT(byCode.find("| A | 名A"), byCode.find("| B | 名B")) << byCode;
+}
+
+TEST_F(ComparisonReport, TheSortMenuClosedWithoutAPickSortsNothingAndKeepsTheColumn)
+{
+    CAuditReportDlg dlg(&mediator, 1, nullptr, 13);
+    Fill(dlg);
+    std::string picked, dismissed, descending;
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& report = static_cast<CAuditReportDlg&>(d);
+        uikit::Button& sort = report.GetButton(CAuditReportDlg::IDC_SORT);
+        sort.Click();  // no column yet, menu dismissed: no word about the column
+        EXPECT_TRUE(report.GetViewer().ClickTitle(L"Qty-SLYS-CB-SLYS-ZB"));
+        picked = Shown(report);
+        sort.Click();  // dismissed again: the report and the column stay
+        dismissed = Shown(report);
+        EXPECT_EQ(report.GetSelectedColumn(), L"Qty-SLYS-CB-SLYS-ZB");
+        EXPECT_EQ(sort.GetWindowText(), L"排序");
+        sort.Click();  // 降序 picked
+        descending = Shown(report);
+        EXPECT_TRUE(report.GetSelectedColumn().IsEmpty());
+        EXPECT_EQ(sort.GetWindowText(), L"降序");
+        return uikit::IDCANCEL;
+    });
+    script.ExpectMenu(0);
+    script.ExpectMenu(0);
+    script.ExpectMenu(CAuditReportDlg::ID_SORT_DOWN);
+    dlg.DoModal();
+    EXPECT_TRUE(script.Failures().empty());
+    EXPECT_EQ(dismissed, picked);
+    // Descending by K2 - K1: B (2.5) before A (-1), where the report's own order has A first.
+    EXPECT_LT(picked.find("| A | 名A"), picked.find("| B | 名B")) << picked;
+    EXPECT_LT(descending.find("| B | 名B"), descending.find("| A | 名A")) << descending;
 }
 
 TEST(NaturalCodeOrder, DigitRunsCompareAsNumbers)
@@ -959,10 +997,7 @@ TEST_F(ComparisonReport, ARowWithoutTheSortedDifferenceCountsAsZero)
 {
     rows.push_back(Row(L"D", L"钢筋预算", L"AφB", {{keys[0], L"10"}}, {{keys[0], L"2"}}));
     CAuditReportDlg dlg(&mediator, 1, nullptr, 13);
-    dlg.SetMediator(&mediator);
-    dlg.SetUnitProjId(7);
-    dlg.SetColumnKeys(keys);
-    dlg.SetAmountRows(&rows);
+    Fill(dlg);
     std::string ascending, descending, byCode;
     uikit::ScriptedPrompter script;
     script.ExpectDialog([&](uikit::Dialog& d) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <functional>
 #include <thread>
 
 #include "DimsCommon/ModuleLog.h"
@@ -13,13 +14,52 @@
 
 #include "DimsFlowKit.h"
 
+namespace {
+
+// The lines this thread writes to the module's log while `act` runs, told between two marks by
+// the thread id of the first mark's line.
+std::vector<std::wstring> OwnLogLinesDuring(const std::function<void()>& act)
+{
+    QX_LOG::IQXLogFile* log = DimsCommon::OpenModuleLog(L"TjDimensionProcess.log");
+    if (!log) {
+        ADD_FAILURE() << "no module log";
+        return {};
+    }
+    const CString mark = CString::Formatted(L"frame-test-%d-", static_cast<int>(getpid()));
+    log->Write(mark + L"before");
+    act();
+    log->Write(mark + L"after");
+    const std::wstring text =
+        TestKit::LogTextWith(os::text::ToUtf8(os::GetLogFolder() + L"TjDimensionProcess.log"), mark + L"after");
+    const size_t from = text.rfind(mark + L"before"), to = text.rfind(mark + L"after");
+    if (to == std::wstring::npos || from == std::wstring::npos || from > to) {
+        ADD_FAILURE() << "the marks are not in the log";
+        return {};
+    }
+    const size_t lineStart = text.rfind(L'\n', from) + 1;
+    const size_t tid = text.find(L"TID:", lineStart);
+    const std::wstring thread = text.substr(tid, text.find(L' ', tid) - tid + 1);
+    std::vector<std::wstring> lines;
+    for (size_t at = text.find(thread, from); at < to; at = text.find(thread, at + 1)) {
+        const std::wstring line = text.substr(at, text.find(L'\r', at) - at);
+        if (line.find(mark) == std::wstring::npos) lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
 TEST_F(DimsFlow, FrameBeforeItsFirstStart)
 {
     DimsTJ::ModelFrame frame;
     EXPECT_EQ(frame.GetDiscipline(), DISCIPLINE_TJ);
     EXPECT_EQ(frame.GetModuleKind(), STAGE_COMMON);
-    EXPECT_EQ(frame.GetStatus(), S_IDLE);
-    EXPECT_TRUE(frame.Pause());
+    // Idle, the frame answers without a line in its log.
+    const auto lines = OwnLogLinesDuring([&] {
+        EXPECT_EQ(frame.GetStatus(), S_IDLE);
+        EXPECT_TRUE(frame.Pause());
+    });
+    EXPECT_TRUE(lines.empty()) << os::text::ToUtf8(lines.front());
     EXPECT_EQ(frame.Result().nRet, PROCESS_R_NONE);
     IKVXBaseModule* base = &frame;
     EXPECT_TRUE(dynamic_cast<IKVXCommonModule*>(base));
@@ -83,26 +123,10 @@ TEST_F(DimsFlow, AStartDuringARunIsRefusedAndTheDestructorWaits)
 // A frame destroyed after its run asks no pause: the log gets no "任务暂停" then.
 TEST_F(DimsFlow, AFrameDestroyedAfterItsRunAsksNoPause)
 {
-    QX_LOG::IQXLogFile* log = DimsCommon::OpenModuleLog(L"TjDimensionProcess.log");
-    ASSERT_TRUE(log);
-    const CString mark = CString::Formatted(L"frame-test-%d-", static_cast<int>(getpid()));
-    log->Write(mark + L"before");
-    {
+    const auto lines = OwnLogLinesDuring([&] {
         DimsTJ::ModelFrame frame;
         ASSERT_TRUE(Run(Work(Inputs(false)), &frame).delivered);
-    }
-    log->Write(mark + L"after");
-    const std::wstring text =
-        TestKit::LogTextWith(os::text::ToUtf8(os::GetLogFolder() + L"TjDimensionProcess.log"), mark + L"after");
-    const size_t from = text.find(mark + L"before"), to = text.find(mark + L"after");
-    ASSERT_NE(to, std::wstring::npos);
-    ASSERT_LT(from, to);
-    // This thread's lines between the marks, told by the thread id of the first mark's line.
-    const size_t lineStart = text.rfind(L'\n', from) + 1;
-    const size_t tid = text.find(L"TID:", lineStart);
-    const std::wstring thread = text.substr(tid, text.find(L' ', tid) - tid + 1);
-    for (size_t at = text.find(thread, from); at < to; at = text.find(thread, at + 1)) {
-        const std::wstring line = text.substr(at, text.find(L'\r', at) - at);
+    });
+    for (const std::wstring& line : lines)
         EXPECT_EQ(line.find(L"任务暂停"), std::wstring::npos) << os::text::ToUtf8(line);
-    }
 }
