@@ -779,6 +779,26 @@ TEST_F(ComparisonReport, GradeDiameterAndLapRowsUnderTheirGroups)
                    "| 3 | A绑扎 | 8 | 4", "| 4 | 10 | 5 | 2", "| 5 | 12.7 | 3 | 2", "| 合计 |"});
 }
 
+// Lap types compare by UTF-16 code units: "（" (U+FF08) is greater than "𠀀" (U+20000, the surrogates
+// D840 DC00), so its laps are listed first; within a lap type the diameters rise.
+TEST_F(ComparisonReport, LapTypesDescendByUtf16CodeUnits)
+{
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(keys[0]);
+    auto lap = [&](const CString& type, float d, const CString& count) {
+        KVX_SCRUTINY::GjLapRow r;
+        r.lapType = type;
+        r.diameter = d;
+        r.values = {{keys[0], count}};
+        return r;
+    };
+    world.data.laps = {lap(L"焊接𠀀", 20, L"1"), lap(L"焊接（电渣）", 25, L"2"), lap(L"焊接（电渣）", 16, L"3")};
+    CAuditReportDlg laps(&mediator, 3, nullptr, 9);
+    laps.SetMediator(&mediator);
+    ExpectInOrder(RunReport(laps), {"| 合计 |  | 6", "| 1 | 焊接（电渣） | 5", "| 2 | 16 | 3", "| 3 | 25 | 2",
+                                    "| 4 | 焊接𠀀 | 1", "| 5 | 20 | 1", "| 合计 |  | 6"});
+}
+
 // A first record of the group key's start value (no lap type) still gets its group row.
 TEST_F(ComparisonReport, AFirstRecordWithoutALapTypeStillGetsItsGroupRow)
 {
