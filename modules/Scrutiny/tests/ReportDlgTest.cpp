@@ -739,6 +739,20 @@ TEST_F(ComparisonReport, RebarWeightsPerGradeAboveAndBelowGroundInTonnes)
     }
 }
 
+namespace {
+
+// A lap record of one lap type and diameter with its count under one key.
+KVX_SCRUTINY::GjLapRow LapRecord(const CString& key, const CString& type, float diameter, const CString& count)
+{
+    KVX_SCRUTINY::GjLapRow r;
+    r.lapType = type;
+    r.diameter = diameter;
+    r.values = {{key, count}};
+    return r;
+}
+
+}  // namespace
+
 TEST_F(ComparisonReport, GradeDiameterAndLapRowsUnderTheirGroups)
 {
     AttrKeyStore::Instance().ClearSelection();
@@ -763,13 +777,7 @@ TEST_F(ComparisonReport, GradeDiameterAndLapRowsUnderTheirGroups)
                    "| 2 | 8 | 0.500 | 5.00", "| 3 | 10 | 2.500 | 25.00", "0xEBEBEB | 4 | 二级钢 | 1.000",
                    "| 5 | 12 | 1.000", "| 合计 |  | 4.000"});
 
-    auto lap = [&](const CString& type, float d, const CString& count) {
-        KVX_SCRUTINY::GjLapRow r;
-        r.lapType = type;
-        r.diameter = d;
-        r.values = {{keys[0], count}};
-        return r;
-    };
+    auto lap = [&](const CString& type, float d, const CString& count) { return LapRecord(keys[0], type, d, count); };
     world.data.laps = {lap(L"A绑扎", 12.7f, L"3"), lap(L"B直螺纹", 25, L"4"), lap(L"A绑扎", 10, L"5")};
     CAuditReportDlg laps(&mediator, 3, nullptr, 9);
     laps.SetMediator(&mediator);
@@ -785,13 +793,7 @@ TEST_F(ComparisonReport, LapTypesDescendByUtf16CodeUnits)
 {
     AttrKeyStore::Instance().ClearSelection();
     AttrKeyStore::Instance().AddToSelection(keys[0]);
-    auto lap = [&](const CString& type, float d, const CString& count) {
-        KVX_SCRUTINY::GjLapRow r;
-        r.lapType = type;
-        r.diameter = d;
-        r.values = {{keys[0], count}};
-        return r;
-    };
+    auto lap = [&](const CString& type, float d, const CString& count) { return LapRecord(keys[0], type, d, count); };
     world.data.laps = {lap(L"焊接𠀀", 20, L"1"), lap(L"焊接（电渣）", 25, L"2"), lap(L"焊接（电渣）", 16, L"3")};
     CAuditReportDlg laps(&mediator, 3, nullptr, 9);
     laps.SetMediator(&mediator);
