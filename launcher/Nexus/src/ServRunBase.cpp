@@ -3,16 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "SoapEnv/HttpStatus.h"
+
 namespace BASECORE {
 namespace WEB {
-
-namespace {
-
-// The engine returns an HTTP status without a SOAP body as the call's status; its own codes lie below.
-constexpr int kFirstHttpStatus = 100;
-constexpr int kLastHttpStatus = 599;
-
-}  // namespace
 
 void PrepareSoapContext(struct soap* soap) { soap_env::PrepareUtf8Client(soap); }
 
@@ -20,8 +14,8 @@ void RecordFault(struct soap* soap, int status, StServError& error)
 {
     if (status == 302) error.location = soap->endpoint;
     // An HTTP status that came without a SOAP fault (a redirect, a 404) leaves the fault fields as
-    // earlier runs left them: the engine puts a code and a text of its own into the fault record for it.
-    if (status >= kFirstHttpStatus && status <= kLastHttpStatus) return;
+    // earlier runs left them.
+    if (soap_env::IsHttpStatus(status)) return;
     const char** code = soap_faultcode(soap);
     const char** text = soap_faultstring(soap);
     if (!code || !*code || !text || !*text) return;
