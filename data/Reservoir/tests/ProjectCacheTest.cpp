@@ -44,8 +44,10 @@ protected:
         m_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
         PointAt(m_relay->Port());
         ASSERT_EQ(SignIn(m_user, m_password, m_enterprise), kLoginSuccess);
-        // Receives the change lists and frees them, as the main window does.
+        // Receives the change lists and frees them, as the main window does; a failed call's notice of a
+        // server out of reach is none of them.
         TKVX_TOOLBOX::SetMainWindowNotifier([this](unsigned message, uintptr_t wParam, intptr_t lParam) {
+            if (message == TKVX_TOOLBOX::kMsgSoapSignOut && lParam == TKVX_TOOLBOX::kSignOutNoConnection) return;
             ASSERT_EQ(message, WM_PROJECTS_CHANGED);
             ASSERT_EQ(lParam, 0);
             auto* list = reinterpret_cast<std::vector<ProjChangeItem>*>(wParam);

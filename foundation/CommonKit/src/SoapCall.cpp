@@ -13,6 +13,7 @@
 #include "SoapEnv/ByteTexts.h"
 #include "SoapEnv/CallCancel.h"
 #include "SoapEnv/HostGuard.h"
+#include "SoapEnv/HttpStatus.h"
 #include "SoapEnv/KeptConnections.h"
 #include "SoapEnv/TlsRule.h"
 #include "ToolboxPaths.h"
@@ -196,6 +197,8 @@ void ReadSoapFault(struct soap* soap, CString& strCode, CString& strText)
     }
     strCode.clear();
     strText.clear();
+    // An HTTP status that came without a SOAP fault carries none: the rules get neither code nor text.
+    if (soap_env::IsHttpStatus(soap->error)) return;
     // A fault the server sent is read as it came: the engine would fill in a code or a text it lacks,
     // and a fault without both reaches the rules with neither.
     const bool received = soap->error == SOAP_CLI_FAULT || soap->error == SOAP_SVR_FAULT || soap->error == SOAP_FAULT;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "SoapEnv/HttpStatus.h"
+
 namespace BASECORE {
 namespace WEB {
 
@@ -11,6 +13,9 @@ void PrepareSoapContext(struct soap* soap) { soap_env::PrepareUtf8Client(soap); 
 void RecordFault(struct soap* soap, int status, StServError& error)
 {
     if (status == 302) error.location = soap->endpoint;
+    // An HTTP status that came without a SOAP fault (a redirect, a 404) leaves the fault fields as
+    // earlier runs left them.
+    if (soap_env::IsHttpStatus(status)) return;
     const char** code = soap_faultcode(soap);
     const char** text = soap_faultstring(soap);
     if (!code || !*code || !text || !*text) return;

@@ -318,6 +318,30 @@ TEST_F(Wire, SessionCookieAndRedirects)
               std::string::npos);
 }
 
+// A runner's record is not reset between its runs: a redirect whose answer has no fault sets the
+// location and leaves the fault fields of the earlier fault, and so does the run that follows it.
+TEST_F(Wire, ARedirectWithoutAFaultKeepsTheFaultFieldsOfAnEarlierRun)
+{
+    std::shared_ptr<IWebServ> service;
+    const StServError failed = RunVersion(
+        {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\n", Fault("SOAP-ENV:Server", "服务器")},
+        &service);
+    ASSERT_EQ(failed.faultText, L"服务器");
+    EXPECT_TRUE(failed.location.empty());
+    registry->Web()->GetNetWorker()->SetServHost(BASETOOLS::UTF8ToUnicode(host + "/sso"));
+    stub.Push({"HTTP/1.1 302 Found\r\nLocation: http://" + host + "/moved/here\r\n", ""});
+    stub.Push({kOk, Envelope("<CUpdate:getServerVersionResponse/>")});
+    service->Run();
+    service->Wait();
+    StServError moved;
+    service->GetErrorInfo(moved);
+    EXPECT_EQ(moved.code, 0);
+    EXPECT_EQ(moved.location, "http://" + host + "/moved/here");
+    EXPECT_EQ(moved.kind, 0);
+    EXPECT_EQ(moved.faultCode, L"SOAP-ENV:Server");
+    EXPECT_EQ(moved.faultText, L"服务器");
+}
+
 // With no address anywhere (none of the runner's own, the network worker's empty) the call's address
 // has no host: it is refused and reaches no server, not even one on the default ports of the machine
 // it runs on, which the test owns in a network namespace of its own.

@@ -223,9 +223,11 @@ bool CGJLapReportEvent::Fetch(const std::vector<DimFilter>& filters, std::vector
         [](Row& row, const KVX_SCRUTINY::GjLapRow& r) { row.lapType = r.lapType; });
 }
 
+// Lap types by UTF-16 code units, the greater first: a character above U+FFFF counts as its
+// surrogate pair, so it sorts below the full-width forms ("（" U+FF08) here as well.
 bool CGJLapReportEvent::Less(const Row& a, const Row& b) const
 {
-    if (const int c = a.lapType.Compare(b.lapType)) return c > 0;
+    if (const int c = os::text::CompareUtf16(a.lapType, b.lapType)) return c > 0;
     return a.diameter < b.diameter;
 }
 

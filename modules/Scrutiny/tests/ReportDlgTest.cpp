@@ -777,6 +777,20 @@ TEST_F(ComparisonReport, RebarWeightsPerGradeAboveAndBelowGroundInTonnes)
     }
 }
 
+namespace {
+
+// A lap record of one lap type and diameter with its count under one key.
+KVX_SCRUTINY::GjLapRow LapRecord(const CString& key, const CString& type, float diameter, const CString& count)
+{
+    KVX_SCRUTINY::GjLapRow r;
+    r.lapType = type;
+    r.diameter = diameter;
+    r.values = {{key, count}};
+    return r;
+}
+
+}  // namespace
+
 TEST_F(ComparisonReport, GradeDiameterAndLapRowsUnderTheirGroups)
 {
     AttrKeyStore::Instance().ClearSelection();
@@ -801,13 +815,7 @@ TEST_F(ComparisonReport, GradeDiameterAndLapRowsUnderTheirGroups)
                    "| 2 | 8 | 0.500 | 5.00", "| 3 | 10 | 2.500 | 25.00", "0xEBEBEB | 4 | 二级钢 | 1.000",
                    "| 5 | 12 | 1.000", "| 合计 |  | 4.000"});
 
-    auto lap = [&](const CString& type, float d, const CString& count) {
-        KVX_SCRUTINY::GjLapRow r;
-        r.lapType = type;
-        r.diameter = d;
-        r.values = {{keys[0], count}};
-        return r;
-    };
+    auto lap = [&](const CString& type, float d, const CString& count) { return LapRecord(keys[0], type, d, count); };
     world.data.laps = {lap(L"A绑扎", 12.7f, L"3"), lap(L"B直螺纹", 25, L"4"), lap(L"A绑扎", 10, L"5")};
     CAuditReportDlg laps(&mediator, 3, nullptr, 9);
     laps.SetMediator(&mediator);
@@ -815,6 +823,20 @@ TEST_F(ComparisonReport, GradeDiameterAndLapRowsUnderTheirGroups)
     ExpectInOrder(RunReport(laps),
                   {"caption 数量(个)", "| 合计 |  | 12 | 6", "| 1 | B直螺纹 | 4 | 2", "| 2 | 25 | 4 | 2",
                    "| 3 | A绑扎 | 8 | 4", "| 4 | 10 | 5 | 2", "| 5 | 12.7 | 3 | 2", "| 合计 |"});
+}
+
+// Lap types compare by UTF-16 code units: "（" (U+FF08) is greater than "𠀀" (U+20000, the surrogates
+// D840 DC00), so its laps are listed first; within a lap type the diameters rise.
+TEST_F(ComparisonReport, LapTypesDescendByUtf16CodeUnits)
+{
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(keys[0]);
+    auto lap = [&](const CString& type, float d, const CString& count) { return LapRecord(keys[0], type, d, count); };
+    world.data.laps = {lap(L"焊接𠀀", 20, L"1"), lap(L"焊接（电渣）", 25, L"2"), lap(L"焊接（电渣）", 16, L"3")};
+    CAuditReportDlg laps(&mediator, 3, nullptr, 9);
+    laps.SetMediator(&mediator);
+    ExpectInOrder(RunReport(laps), {"| 合计 |  | 6", "| 1 | 焊接（电渣） | 5", "| 2 | 16 | 3", "| 3 | 25 | 2",
+                                    "| 4 | 焊接𠀀 | 1", "| 5 | 20 | 1", "| 合计 |  | 6"});
 }
 
 // A first record of the group key's start value (no lap type) still gets its group row.

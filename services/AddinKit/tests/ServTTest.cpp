@@ -92,6 +92,29 @@ TEST_F(AddinKitTest, AFailedCallLeavesNoEarlierReplyAndIsReportedUnderItsLabel)
         << log;
 }
 
+// An HTTP status that comes without a SOAP fault (a missing path, a gateway whose server is gone) is no
+// fault: it reaches the fault rules with neither code nor text, which tell the user the server cannot
+// be reached, and the log names none.
+TEST_F(AddinKitTest, AnHttpStatusWithoutAFaultReachesTheRulesWithNeitherCodeNorText)
+{
+    PointAt(m_stub.BaseUrl());
+    const TestKit::LoopbackHttpServer::Reply replies[] = {
+        {"HTTP/1.1 404 Not Found\r\n", ""},
+        {"HTTP/1.1 502 Bad Gateway\r\nContent-Type: text/html\r\n", "<html><body>Bad Gateway</body></html>"},
+    };
+    for (const auto& reply : replies) {
+        SCOPED_TRACE(reply.head);
+        m_boxes.clear();
+        m_stub.Push(reply);
+        CachedServ serv;
+        EXPECT_EQ(serv.Run(), 0);
+        EXPECT_EQ(m_boxes, (std::vector<CString>{L"无法连接服务器!"}));
+    }
+    const std::string log = NewLog();
+    EXPECT_NE(log.find("Function:listItems\r\nFaultCode:\r\nFaultStr:\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("detected"), std::string::npos) << log;
+}
+
 TEST_F(AddinKitTest, TheFreshRuleReadsTheSettingsForEveryCallTheCachedOneKeepsTheLastAddress)
 {
     TestKit::LoopbackHttpServer second;

@@ -303,3 +303,51 @@ TEST_F(DispatchMngScenario, ManagersTeamsOfOneNameSharesAndAnEmptyProject)
     empty.GetTeamTree(tree);
     EXPECT_TRUE(tree.empty());
 }
+
+// A lock the server refuses names its holder and fails; an answer without its record fails and
+// leaves the caller's texts as they were.
+TEST_F(DispatchMngScenario, ARefusedLockNamesItsHolderAndAnEmptyAnswerLeavesTheTexts)
+{
+    CDispatchMng mng(kSeries);
+    m_relay->PushFor("<ns1:lockDispatch>",
+                     SoapAnswer("dispService",
+                                "<ns1:lockDispatchResponse><return><BIsSuccess>false</BIsSuccess>"
+                                "<dateLockTime>2024-03-01T08:30:00+08:00</dateLockTime>"
+                                "<strUserName>张工</strUserName></return></ns1:lockDispatchResponse>"));
+    CString user, time;
+    EXPECT_FALSE(mng.LockDispatch(user, time));
+    EXPECT_EQ(user, CString(L"张工"));
+    EXPECT_FALSE(time.IsEmpty());
+    m_relay->PushFor("<ns1:lockDispatch>", SoapAnswer("dispService", "<ns1:lockDispatchResponse/>"));
+    user = L"前";
+    time = L"时";
+    EXPECT_FALSE(mng.LockDispatch(user, time));
+    EXPECT_EQ(user, CString(L"前"));
+    EXPECT_EQ(time, CString(L"时"));
+}
+
+// A reload of the project's dispatched items that fails leaves none: the remainders are the task
+// quantities until a reload succeeds (the project's own rows are then empty).
+TEST_F(DispatchMngScenario, AFailedReloadOfTheDispatchedItemsLeavesNoneUntilTheNext)
+{
+    CDispatchMng mng(kSeries);
+    ASSERT_TRUE(mng.Init());
+    // The steel team's rows: its bills' items, with what the project's dispatched items leave.
+    ASSERT_NE(Team(mng, L"钢筋班组"), nullptr);
+    const StDispNodeInfo steel = m_team;
+    const auto remain = [&] {
+        std::vector<StDispQDItem> rows;
+        EXPECT_TRUE(mng.GetNodeItems(steel, rows));
+        const StDispQDItem* column = Row(rows, L"010502001001");
+        return column ? column->remainByPlan : -1.0;
+    };
+    EXPECT_DOUBLE_EQ(remain(), 117.90);
+    m_relay->PushFor("<ns1:getProjDispatchItems>", SoapFailure());
+    EXPECT_EQ(mng.Data().LoadProjDispItems(), 0);
+    EXPECT_DOUBLE_EQ(remain(), 120.65);
+    std::vector<StDispQDItem> projectRows;
+    mng.GetNodeItems(Node(mng.GetProjNodeId(), L"", 0), projectRows);
+    EXPECT_TRUE(projectRows.empty());
+    EXPECT_EQ(mng.Data().LoadProjDispItems(), 1);
+    EXPECT_DOUBLE_EQ(remain(), 117.90);
+}
