@@ -193,6 +193,29 @@ TEST_F(VedivovShow, OpensWithOrWithoutAModelAndClosesOnce)
     EXPECT_EQ(data.calls, std::vector<std::string>{"StopLoad"});
 }
 
+// A frame its user closes is no longer open from the start of its close, while the window object still
+// holds it; once closed it is forgotten.
+TEST_F(VedivovShow, AFrameItsUserClosesIsNotOpenFromTheStartOfItsClose)
+{
+    data.known3D = false;
+    ASSERT_TRUE(Show().ShowVedivov(item));
+    CVedivovFrame* frame = Show().GetFrame();
+    bool openDuringClose = true;
+    bool heldDuringClose = false;
+    data.onTerminate = [&] {
+        openDuringClose = Show().IsVedivovOpen();
+        heldDuringClose = Show().GetFrame() == frame;
+    };
+    data.calls.clear();
+    ASSERT_TRUE(frame->Close());
+    EXPECT_FALSE(openDuringClose);
+    EXPECT_TRUE(heldDuringClose);
+    EXPECT_FALSE(Show().IsVedivovOpen());
+    EXPECT_EQ(Show().GetFrame(), nullptr);
+    EXPECT_EQ(data.calls, (std::vector<std::string>{"TerminateLoad", "StopLoad"}));
+    data.onTerminate = nullptr;
+}
+
 TEST_F(VedivovShow, LoaderMessagesReachOnlyALiveFrame)
 {
     data.known3D = false;

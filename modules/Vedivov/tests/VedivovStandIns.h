@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct DataStandIn : IVedivovData {
     bool known3D = true;
     std::vector<std::string> calls;
     WindowPoster poster;
+    // Called inside TerminateLoad, as the frame closes itself.
+    std::function<void()> onTerminate;
     COleDateTime loadedUntil;
     bool loaded = false;
 
@@ -144,6 +147,7 @@ struct DataStandIn : IVedivovData {
     int TerminateLoad(int) override
     {
         calls.push_back("TerminateLoad");
+        if (onTerminate) onTerminate();
         return 1;
     }
     int ForgetPeriod(int) override

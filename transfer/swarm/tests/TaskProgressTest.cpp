@@ -12,6 +12,7 @@
 #include "Log4C.h"
 #include "SwarmTestUtil.h"
 #include "TestKit/OpenDescriptors.h"
+#include "os/Files.h"
 #include "store/DealOrder.h"
 #include "store/MappingFileMng.h"
 #include "store/P2SPTaskProgress.h"
@@ -317,6 +318,72 @@ TEST_F(TaskProgressTest, FinishingIntoAMissingFolderFailsTheCopy)
     P2SPBlock b;
     while (p.GetNextBlock(b)) CommitWhole(p, b, src);
     EXPECT_EQ(p.GetOutcome(), P2SP_OUTCOME_COPY_FAILED);
+}
+
+// A break-point file that marks every block finished (here saved after a finish whose copy failed) is
+// finished by the initialisation itself: the final file, the shared copy and the outcome are there, and
+// the break-point file is gone, before any block is dealt.
+TEST_F(TaskProgressTest, ABreakPointFileWithEveryBlockFinishedIsFinishedAtInitialisation)
+{
+    MakeFile(dir_.Sub("all.src"), 2500, 3);
+    const std::string table = BlockTable(dir_.Sub("all.src"), 1000);
+    const std::string src = ReadAll(dir_.Sub("all.src"));
+    const CString finalPath = dir_.WSub("later/all.out");
+    {
+        CP2SPTaskProgress first(L"all", finalPath);
+        ASSERT_FALSE(first.CreateBreakPointFile(NewBuffer(table), static_cast<int>(table.size())).IsEmpty());
+        ASSERT_TRUE(first.Initialize());
+        P2SPBlock b;
+        while (first.GetNextBlock(b)) CommitWhole(first, b, src);
+        ASSERT_EQ(first.GetOutcome(), P2SP_OUTCOME_COPY_FAILED);
+        ASSERT_TRUE(first.SaveBlockItem());
+    }
+    ASSERT_EQ(mkdir(dir_.Sub("later").c_str(), 0700), 0);
+    CP2SPTaskProgress again(L"all", finalPath);
+    const CString bp = again.CreateBreakPointFile(NewBuffer(table), static_cast<int>(table.size()));
+    ASSERT_FALSE(bp.IsEmpty());
+    ASSERT_EQ(again.GetFinishedBlock().size(), 3u);
+    ASSERT_TRUE(again.Initialize());
+    EXPECT_EQ(again.GetOutcome(), P2SP_OUTCOME_FINISHED);
+    EXPECT_EQ(again.GetDownloadedSize(), 2500);
+    EXPECT_EQ(ReadAll(dir_.Sub("later/all.out")), src);
+    const CString shared = CP2SPConfig::Instance()->GetShareDir() + L"all" + again.GetFileMD5() + L".shr";
+    EXPECT_EQ(ReadAll(os::text::ToUtf8(shared)), src);
+    EXPECT_FALSE(os::PathExists(again.GetDataFilePath()));
+    EXPECT_FALSE(os::PathExists(bp));
+    P2SPBlock b;
+    EXPECT_FALSE(again.GetNextBlock(b));
+}
+
+// A break-point file whose data file has gone: the blocks it counts as stored are fetched again,
+// instead of finishing a file that lacks them.
+TEST_F(TaskProgressTest, ALostDataFileHasItsBlocksFetchedAgain)
+{
+    auto first = Make("lost", 3, 1000, {1, 2, 3});
+    const std::string src = ReadAll(dir_.Sub("lost.src"));
+    P2SPBlock b;
+    ASSERT_TRUE(first->GetNextBlock(b));
+    ASSERT_TRUE(CommitWhole(*first, b, src));
+    ASSERT_TRUE(first->SaveBlockItem());
+    const CString dataFile = first->GetDataFilePath(), fileMD5 = first->GetFileMD5();
+    first.reset();
+    // As after a restart: the pool no longer holds the file, which is then removed.
+    GetMappingFileMng()->FreeBusyFile(dataFile, fileMD5);
+    ASSERT_EQ(std::remove(os::text::ToUtf8(dataFile).c_str()), 0);
+    const std::string table = BlockTable(dir_.Sub("lost.src"), 1000);
+    CP2SPTaskProgress again(L"lost", dir_.WSub("lost.out"));
+    ASSERT_FALSE(again.CreateBreakPointFile(NewBuffer(table), static_cast<int>(table.size())).IsEmpty());
+    ASSERT_EQ(again.GetFinishedBlock().size(), 1u);
+    ASSERT_TRUE(again.Initialize());
+    EXPECT_EQ(again.GetDownloadedSize(), 0);
+    int dealt = 0;
+    while (again.GetNextBlock(b)) {
+        ++dealt;
+        ASSERT_TRUE(CommitWhole(again, b, src));
+    }
+    EXPECT_EQ(dealt, 3);
+    EXPECT_EQ(again.GetOutcome(), P2SP_OUTCOME_FINISHED);
+    EXPECT_EQ(ReadAll(dir_.Sub("lost.out")), src);
 }
 
 TEST_F(TaskProgressTest, ACopyThatFailsHalfWayKeepsTheFileAtTheFinalPath)
