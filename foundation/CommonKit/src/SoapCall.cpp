@@ -12,8 +12,8 @@
 #include "CommonKit/WebCookies.h"
 #include "SoapEnv/ByteTexts.h"
 #include "SoapEnv/CallCancel.h"
+#include "SoapEnv/CallFaults.h"
 #include "SoapEnv/HostGuard.h"
-#include "SoapEnv/HttpStatus.h"
 #include "SoapEnv/KeptConnections.h"
 #include "SoapEnv/TlsRule.h"
 #include "ToolboxPaths.h"
@@ -189,12 +189,7 @@ void ReadSoapFault(struct soap* soap, CString& strCode, CString& strText)
     if (soap->error != SOAP_OK && soap_env::CallCancelled(soap)) RefuseSoapCall(soap, kCallCancelled);
     // The engine files a failed connection (connect, send or receive) as a receiver fault; it is
     // the client side's failure and goes to the fault rules as one.
-    if (soap->error == SOAP_TCP_ERROR) {
-        if (soap->version == 0) soap->version = 1;  // no envelope yet: the code of SOAP 1.1
-        const char* const* text = soap_faultstring(soap);
-        const char* message = soap_strdup(soap, text && *text ? *text : "");
-        soap_set_sender_error(soap, message, nullptr, SOAP_TCP_ERROR);
-    }
+    soap_env::FileFailedConnectionAsClientFault(soap);
     strCode.clear();
     strText.clear();
     // An HTTP status that came without a SOAP fault carries none: the rules get neither code nor text.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "SoapEnv/HttpStatus.h"
+#include "SoapEnv/CallFaults.h"
 
 namespace BASECORE {
 namespace WEB {
@@ -16,6 +16,7 @@ void RecordFault(struct soap* soap, int status, StServError& error)
     // An HTTP status that came without a SOAP fault (a redirect, a 404) leaves the fault fields as
     // earlier runs left them.
     if (soap_env::IsHttpStatus(status)) return;
+    soap_env::FileFailedConnectionAsClientFault(soap);
     const char** code = soap_faultcode(soap);
     const char** text = soap_faultstring(soap);
     if (!code || !*code || !text || !*text) return;

@@ -8,6 +8,10 @@
 #include <filesystem>
 #include <new>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "Nexus/HttpLogin.h"
 #include "NexusFixture.h"
 #include "TestKit/LoopbackHttp.h"
@@ -280,6 +284,32 @@ TEST_F(Wire, FaultKinds)
         EXPECT_EQ(error.faultCode, c.code);
         EXPECT_EQ(error.faultText, c.text);
     }
+}
+
+// A connection the server refuses is the client side's failure: the runner's record holds the client fault
+// with the system's text, as for a fault of the client's own.
+TEST_F(Wire, ARefusedConnectionIsRecordedAsAClientFault)
+{
+    // A loopback port nothing listens on: one the test held a moment and let go.
+    const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(held, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    ::close(held);
+    registry->Web()->GetNetWorker()->SetServHost(L"127.0.0.1:" + std::to_wstring(ntohs(address.sin_port)));
+    auto service = registry->Web()->GetWebServObj(L"ClientUpdate_getServerVersion");
+    service->Run();
+    service->Wait();
+    StServError error;
+    service->GetErrorInfo(error);
+    EXPECT_NE(error.code, 0);
+    EXPECT_EQ(error.kind, 1);
+    EXPECT_EQ(error.faultCode, L"SOAP-ENV:Client");
+    EXPECT_FALSE(error.faultText.empty());
 }
 
 TEST_F(Wire, SessionCookieAndRedirects)

@@ -4,6 +4,7 @@
 
 #include "CommonKit/Digest.h"
 #include "Nexus/HttpLogin.h"
+#include "SoapEnv/CallFaults.h"
 #include "SoapEnv/ClientContext.h"
 #include "SoapEnv/ShellSoapLog.h"
 #include "UpdaterConfig.h"
@@ -80,11 +81,7 @@ void CWebService::HandleFault(const std::string& endpoint, const wchar_t* functi
     m_faultCode.clear();
     m_faultText.clear();
     // A transport failure is the client side's: it reads as the client fault it is.
-    if (soap->error == SOAP_TCP_ERROR) {
-        if (soap->version == 0) soap->version = 1;
-        const char* const* text = soap_faultstring(soap);
-        soap_set_sender_error(soap, soap_strdup(soap, text && *text ? *text : ""), nullptr, SOAP_TCP_ERROR);
-    }
+    soap_env::FileFailedConnectionAsClientFault(soap);
     const bool received = soap->error == SOAP_CLI_FAULT || soap->error == SOAP_SVR_FAULT || soap->error == SOAP_FAULT;
     if (!received) soap_set_fault(soap);
     const char** code = soap_faultcode(soap);

@@ -3,6 +3,7 @@
 #include "LegacySoapClientUpdateWebServiceImplServiceSoapBindingProxy.h"
 #include "SoapEnv/AccountHeader.h"
 #include "SoapEnv/ByteTexts.h"
+#include "SoapEnv/CallFaults.h"
 #include "SoapEnv/HostGuard.h"
 #include "SoapEnv/ShellSoapLog.h"
 #include "SoapEnv/TlsRule.h"
@@ -104,16 +105,12 @@ void CWebService::RecordFault(const wchar_t* operation)
     faultCode_.clear();
     faultText_.clear();
     // A failed connection is the client side's failure: it reads as the client fault it is.
-    if (soap->error == SOAP_TCP_ERROR) {
-        if (soap->version == 0) soap->version = 1;
-        const char* const* text = soap_faultstring(soap);
-        soap_set_sender_error(soap, soap_strdup(soap, text && *text ? *text : ""), nullptr, SOAP_TCP_ERROR);
-    }
+    soap_env::FileFailedConnectionAsClientFault(soap);
     // A fault the server sent is read as it came (the engine would fill a missing text in); an
     // HTTP error status without an envelope leaves no fault at all; the engine's other failures
     // (an answer that is no SOAP message) carry the code and text it gives them.
     const bool received = soap->error == SOAP_CLI_FAULT || soap->error == SOAP_SVR_FAULT || soap->error == SOAP_FAULT;
-    if (!(soap->error >= 100 && soap->error < 600)) {
+    if (!soap_env::IsHttpStatus(soap->error)) {
         if (!received) soap_set_fault(soap);
         const char** code = soap_faultcode(soap);
         const char** text = soap_faultstring(soap);

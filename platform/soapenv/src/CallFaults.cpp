@@ -1,4 +1,4 @@
-#include "SoapEnv/ReceiveFault.h"
+#include "SoapEnv/CallFaults.h"
 
 #include <stdsoap2.h>
 
@@ -28,6 +28,14 @@ int ReceiveFault(struct soap* soap)
     soap->error = SOAP_TAG_MISMATCH;
     soap_set_fault(soap);
     return soap->error;
+}
+
+void FileFailedConnectionAsClientFault(struct soap* soap)
+{
+    if (soap->error != SOAP_TCP_ERROR) return;
+    if (soap->version == 0) soap->version = 1;  // no envelope yet: the code of SOAP 1.1
+    const char* const* text = soap_faultstring(soap);
+    soap_set_sender_error(soap, soap_strdup(soap, text && *text ? *text : ""), nullptr, SOAP_TCP_ERROR);
 }
 
 }  // namespace soap_env
