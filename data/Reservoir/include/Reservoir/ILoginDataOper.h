@@ -31,8 +31,8 @@ public:
     // sign-in context. One of the kLogin* results.
     virtual int Login(const std::wstring& strUserName, const std::wstring& strPassword, int nDigested,
                       const std::wstring& strEnterpriseId) = 0;
-    // The data every later view needs: 1 loaded, kLoadNoDepartment, 0 failed (for now always 0, with a
-    // record in "local.log" naming what is missing).
+    // The data every later view needs: 1 loaded, kLoadNoDepartment (the organisation has no departments,
+    // nothing logged), 0 failed (a line in "local.log" names the step).
     virtual int LoadInitialData() = 0;
     // Signs out: 1 done, 2 the call failed, 0 the service is missing.
     virtual int NotifyExit() = 0;
