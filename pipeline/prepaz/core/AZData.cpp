@@ -17,14 +17,7 @@ bool TextPairLess(const std::pair<CString, CString>& a, const std::pair<CString,
 
 CString CountFloors(const CString& text)
 {
-    for (const wchar_t* separator : {L",", L"，", L"/"}) {
-        if (text.Find(separator) >= 0) {
-            std::vector<CString> floors;
-            KVX_TOOLS::SplitFloor(floors, separator, text);
-            return CString::Formatted(L"%d", static_cast<int>(floors.size()));
-        }
-    }
-    return L"1";
+    return CString::Formatted(L"%d", static_cast<int>(KVX_TOOLS::SplitFloorList(text).size()));
 }
 
 CAZData::~CAZData() = default;

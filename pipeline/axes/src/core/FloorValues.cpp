@@ -34,18 +34,7 @@ CString ConvertValue(const CString& text, int unit)
     return CString::Formatted(L"%d", static_cast<int>(static_cast<unsigned>(IntValue(text)) * UnitFactor(unit)));
 }
 
-std::vector<CString> SingleFloors(const CString& name)
-{
-    std::vector<CString> floors;
-    for (const wchar_t* separator : {L",", L"，", L"/"}) {
-        if (name.Find(separator) >= 0) {
-            KVX_TOOLS::SplitFloor(floors, separator, name);
-            return floors;
-        }
-    }
-    floors.push_back(name);
-    return floors;
-}
+std::vector<CString> SingleFloors(const CString& name) { return KVX_TOOLS::SplitFloorList(name); }
 
 void AddFloorElevations(const CString& name, const CString& elevation, const CString& height,
                         std::map<CString, CString>& elevations)

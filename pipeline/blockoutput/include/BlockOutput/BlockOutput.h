@@ -275,19 +275,11 @@ inline CString MakeFieldsKey(const std::vector<CString>& fields, const CString& 
     return MakeTextDigest(JoinFields(fields, separator, false));
 }
 
-// A floor list splits at the first of ",", "，", "/" it holds (a range for the commas, items for
-// "/"); a text without one is a single floor. Appends to `floors`.
+// A floor list's floors (KVX_TOOLS::SplitFloorList), appended to `floors`.
 inline void SplitFloorText(const CString& text, std::vector<CString>& floors)
 {
-    for (const wchar_t* separator : {L",", L"，", L"/"}) {
-        if (text.Find(separator) >= 0) {
-            std::vector<CString> split;
-            KVX_TOOLS::SplitFloor(split, separator, text);
-            floors.insert(floors.end(), split.begin(), split.end());
-            return;
-        }
-    }
-    floors.push_back(text);
+    const std::vector<CString> split = KVX_TOOLS::SplitFloorList(text);
+    floors.insert(floors.end(), split.begin(), split.end());
 }
 
 // "%d" and "%lf" as CString::Format writes them (the real through os::AppendNumber), without parsing

@@ -125,6 +125,19 @@ void SplitFloor(std::vector<CString>& list, const CString& separator, const CStr
     list.push_back(last);
 }
 
+std::vector<CString> SplitFloorList(const CString& floors)
+{
+    std::vector<CString> list;
+    for (const wchar_t* sep : {L",", kFullWidthComma, L"/"}) {
+        if (floors.Find(sep) >= 0) {
+            SplitFloor(list, sep, floors);
+            return list;
+        }
+    }
+    list.push_back(floors);
+    return list;
+}
+
 int GetFloorCount(CString floors)
 {
     floors.Replace(kFullWidthComma, L",");

@@ -80,6 +80,12 @@ TEST(Tools, FloorLists)
     SplitFloor(L"0,1000", capped);
     EXPECT_EQ(capped, (V{L"0", L"1000"}));
 
+    // The floor list of the tables and the axes splits at the first of its three separators only.
+    EXPECT_EQ(SplitFloorList(L"1，3"), (V{L"1", L"2", L"3"}));
+    EXPECT_EQ(SplitFloorList(L"B1/B2"), (V{L"B1", L"B2"}));
+    EXPECT_EQ(SplitFloorList(L"1层2层"), (V{L"1层2层"}));
+    EXPECT_EQ(SplitFloorList(L"B1"), (V{L"B1"}));
+
     V list{L"old"};
     SplitFloor(L"B1", list);
     EXPECT_EQ(list, (V{L"old", L"B1"}));

@@ -20,6 +20,10 @@ KVX_API void SplitString(const CString& text, const CString& separator, std::vec
 inline constexpr long long kMaxFloorRange = 1000;
 KVX_API void SplitFloor(const CString& floors, std::vector<CString>& list);
 KVX_API void SplitFloor(std::vector<CString>& list, const CString& separator, const CString& floors);
+// A floor list as the block tables, the axes and the installation's floors read it: split at the first of ",",
+// "，", "/" it holds (a range for the commas, items for "/"); a text without one is a single floor. (The
+// SplitFloor above also splits at "层".)
+KVX_API std::vector<CString> SplitFloorList(const CString& floors);
 KVX_API int GetFloorCount(CString floors);
 KVX_API void CreateGUID(CString& guid);
 KVX_API int DeleteNoNullDirectory(const wchar_t* folder);
