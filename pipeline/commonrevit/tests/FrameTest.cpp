@@ -403,4 +403,12 @@ TEST(RevitInput, ReadsBackWhatThePreprocessingWrote)
         frame.SetInputData(cut);
         EXPECT_FALSE(frame.ReadInput()) << cut.size();
     }
+    // A cut input after a whole one leaves the whole one's data.
+    REVIT_PUB::PublicData other = data;
+    other.uploadDir = L"other/";
+    const std::string otherText = REVIT_PUB::FileText(other);
+    step.frame.SetInputData(otherText.substr(0, otherText.size() - 20));
+    EXPECT_FALSE(step.frame.ReadInput());
+    EXPECT_EQ(step.frame.Data().uploadDir, L"uploadfile/");
+    EXPECT_EQ(step.frame.Data().floors.size(), 1u);
 }
