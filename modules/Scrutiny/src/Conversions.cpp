@@ -46,7 +46,7 @@ EVPeriodLists AggregateEvPeriods(const std::vector<KVX_SCRUTINY::EVChartRecord>&
         // The days + 1 steps from the start's own time of day: the shares add up to the value, also when the
         // end's time of day is earlier than the start's.
         for (double d = r.startDate.m_dt; d <= r.endDate.m_dt; d += 1) {
-            const COleDateTime day(std::floor(d));
+            const COleDateTime day(d);
             const int y = day.GetYear();
             const int m = day.GetMonth();
             months[CString::Formatted(L"%d-%d", y, m)][r.seriesKey] += share;
