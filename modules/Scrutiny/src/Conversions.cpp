@@ -41,11 +41,11 @@ EVPeriodLists AggregateEvPeriods(const std::vector<KVX_SCRUTINY::EVChartRecord>&
 {
     std::map<CString, std::map<CString, double>> months, quarters, years;
     for (const KVX_SCRUTINY::EVChartRecord& r : records) {
-        const double start = std::floor(r.startDate.m_dt);
-        const double end = std::floor(r.endDate.m_dt);
         const double days = std::trunc(r.endDate.m_dt - r.startDate.m_dt);
         const double share = r.value / (days + 1);
-        for (double d = start; d <= end; d += 1) {
+        // The days + 1 steps from the start's own time of day: the shares add up to the value, also when the
+        // end's time of day is earlier than the start's.
+        for (double d = r.startDate.m_dt; d <= r.endDate.m_dt; d += 1) {
             const COleDateTime day(d);
             const int y = day.GetYear();
             const int m = day.GetMonth();

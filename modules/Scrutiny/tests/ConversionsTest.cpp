@@ -35,6 +35,13 @@ TEST(AggregateEvPeriods, SpreadsEachValueOverItsDays)
     EXPECT_DOUBLE_EQ(ValueOf(lists.byYear, L"2024", L"K"), 31);
     EXPECT_DOUBLE_EQ(ValueOf(lists.byQuarter, L"2024-2", L"L"), 5);
     EXPECT_DOUBLE_EQ(ValueOf(lists.byQuarter, L"2024-3", L"L"), 5);
+    // An end earlier in its day than the start: one whole day, two shares of half the value, none on the
+    // end's calendar day.
+    const EVPeriodLists timed =
+        AggregateEvPeriods({Span(L"T", COleDateTime(2024, 3, 30, 10, 0, 0), COleDateTime(2024, 4, 1, 9, 0, 0), 8)});
+    EXPECT_DOUBLE_EQ(ValueOf(timed.byMonth, L"2024-3", L"T"), 8);
+    EXPECT_DOUBLE_EQ(ValueOf(timed.byMonth, L"2024-4", L"T"), -1);
+    EXPECT_DOUBLE_EQ(ValueOf(timed.byYear, L"2024", L"T"), 8);
     // An end before the start adds nothing; no records, no periods.
     EXPECT_TRUE(
         AggregateEvPeriods({Span(L"K", COleDateTime(2024, 2, 1, 0, 0, 0), COleDateTime(2024, 1, 1, 0, 0, 0), 9)})

@@ -368,3 +368,47 @@ TEST_F(RevitFrame, AnOutputWithoutCrossingsIsTheHeaderAlone)
     EXPECT_TRUE(run.output.tables.empty());
     EXPECT_TRUE(run.output.serialFiles.empty());
 }
+
+// The public data as the preprocessing writes it: flags and non-ASCII texts read back as they were, empty
+// lists read, and a cut archive is refused.
+TEST(RevitInput, ReadsBackWhatThePreprocessingWrote)
+{
+    REVIT_PUB::PublicData data;
+    data.uploadDir = L"uploadfile/";
+    data.templates = {{L"t1", L"墙", L"基本墙", L"常规", {{L"尺寸标注", {Item(L"长度", L"1", L"mm", true, false)}}}}};
+    data.floors = {
+        {L"首层", {{L"墙", L"基本墙", L"常规", L"t1", L"e1", {{L"约束", {Item(L"底部", L"F1", L"", false, true)}}}}}}};
+    StepFrame step(data);
+    const REVIT_PUB::PublicData& read = step.frame.Data();
+    ASSERT_EQ(read.templates.size(), 1u);
+    const REVIT_PUB::StItemAttr& first = read.templates[0].groups.at(0).items.at(0);
+    EXPECT_EQ(first.name, L"长度");
+    EXPECT_TRUE(first.nameFromEntry4);
+    EXPECT_FALSE(first.entry9Set);
+    ASSERT_EQ(read.floors.size(), 1u);
+    EXPECT_EQ(read.floors[0].floorKey, L"首层");
+    const REVIT_PUB::StItemAttr& second = read.floors[0].elements.at(0).groups.at(0).items.at(0);
+    EXPECT_FALSE(second.nameFromEntry4);
+    EXPECT_TRUE(second.entry9Set);
+    EXPECT_EQ(read.uploadDir, L"uploadfile/");
+
+    CRevitPubFrame empty;
+    empty.SetInputData(REVIT_PUB::FileText(REVIT_PUB::PublicData{}));
+    EXPECT_TRUE(empty.ReadInput());
+    EXPECT_TRUE(empty.Data().templates.empty() && empty.Data().floors.empty() && empty.Data().axisPoints.empty());
+
+    const std::string text = REVIT_PUB::FileText(data);
+    for (const std::string& cut : {std::string(), text.substr(0, text.size() / 2)}) {
+        CRevitPubFrame frame;
+        frame.SetInputData(cut);
+        EXPECT_FALSE(frame.ReadInput()) << cut.size();
+    }
+    // A cut input after a whole one leaves the whole one's data.
+    REVIT_PUB::PublicData other = data;
+    other.uploadDir = L"other/";
+    const std::string otherText = REVIT_PUB::FileText(other);
+    step.frame.SetInputData(otherText.substr(0, otherText.size() - 20));
+    EXPECT_FALSE(step.frame.ReadInput());
+    EXPECT_EQ(step.frame.Data().uploadDir, L"uploadfile/");
+    EXPECT_EQ(step.frame.Data().floors.size(), 1u);
+}
