@@ -1,8 +1,6 @@
 #include "AuditServs.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <memory>
 
 #include "AddinKit/ReplyLists.h"
@@ -17,19 +15,8 @@ CString Text(const std::string* text) { return TKVX_TOOLBOX::FromReplyUtf8(text)
 // A reply's moment as local time; the zero date when the element was absent.
 COleDateTime Date(const time_t* when) { return when ? COleDateTime(*when) : COleDateTime(); }
 
-// The leading decimal number of a text (blanks and a sign before it allowed), "." as the decimal
-// point whatever the locale; 0 when there is none.
-double LeadingNumber(const std::string& text)
-{
-    const char* p = text.c_str();
-    const char* end = p + text.size();
-    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
-    if (p < end && *p == '+') ++p;
-    double value = 0.0;
-    if (std::from_chars(p, end, value).ec != std::errc()) return 0.0;
-    return value;
-}
-double Number(const std::string* text) { return text ? LeadingNumber(*text) : 0.0; }
+// Numbers of the reply's texts as the toolbox reads every reply number (0 when absent or no number).
+double Number(const std::string* text) { return TKVX_TOOLBOX::ReplyDouble(text); }
 
 // One record per entry of the reply's list; `fill` may refuse an entry (false: no record).
 template <class Rec, class Item, class Fill>
@@ -174,10 +161,12 @@ bool CWSOutGetLapTargetReportData::GetResult(std::vector<AuditLapTarget*>& recor
         r.strLapType = Text(item.strLapType);
         r.FDiameter = item.FDiameter;
         AppendAttrPairs(item.qtyVct, r.qtyVct);
-        r.qtyVct.erase(
-            std::remove_if(r.qtyVct.begin(), r.qtyVct.end(),
-                           [](const AuditAttrValue& v) { return !(LeadingNumber(os::text::ToUtf8(v.strVal)) >= 1.0); }),
-            r.qtyVct.end());
+        r.qtyVct.erase(std::remove_if(r.qtyVct.begin(), r.qtyVct.end(),
+                                      [](const AuditAttrValue& v) {
+                                          const std::string text = os::text::ToUtf8(v.strVal);
+                                          return Number(&text) < 1.0;
+                                      }),
+                       r.qtyVct.end());
         return !r.qtyVct.empty();
     });
 }

@@ -77,6 +77,32 @@ TEST_F(AuditReplyRulesTest, TheLapTableKeepsCountsOfOneAndAbove)
     EXPECT_EQ(laps[0]->nRowColor, kAuditNoRowColor);
 }
 
+// The texts' numbers are read as every reply number is: "inf", "nan" and a second sign read 0, so such a lap
+// value is no lap and such a price or quantity gives the amount 0.
+TEST_F(AuditReplyRulesTest, NumbersAreReadAsEveryReplyNumberIs)
+{
+    const struct {
+        const char* text;
+        bool lap;       // kept as a lap value
+        double amount;  // of a bean with this price and the quantity 4
+    } cases[] = {
+        {"2", true, 8.0},    {" 1.5e1", true, 60.0}, {"inf", false, 0.0}, {"nan", false, 0.0},
+        {"+-3", false, 0.0}, {"-2", false, -8.0},    {"3,5", true, 12.0}, {"", false, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Answer("getLapTargetReportData", std::string("<return><qtyVct><strProjAttr>A</strProjAttr><strVal>") + c.text +
+                                             "</strVal></qtyVct></return>");
+        auto laps = Records<IWS_OutGetLapTargetReportData, AuditLapTarget>(kServGetLapTargetReportData);
+        EXPECT_EQ(laps.size(), c.lap ? 1u : 0u);
+        Answer("getDeptQDDEQtyAndPrice", std::string("<return><itemValList><price>") + c.text +
+                                             "</price><projAttr>A</projAttr><qty>4</qty></itemValList></return>");
+        auto bills = Records<IWS_OutGetDeptQDDEQtyAndPrice, AuditQDRecord>(kServGetDeptQDDEQtyAndPrice);
+        ASSERT_EQ(bills.size(), 1u);
+        EXPECT_EQ(bills[0]->amount, c.amount);
+    }
+}
+
 // One record per bean with the item's texts; amount = price x quantity; no beans, no record.
 TEST_F(AuditReplyRulesTest, EveryBeanOfAnItemIsARecord)
 {

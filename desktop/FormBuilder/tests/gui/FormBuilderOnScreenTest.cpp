@@ -642,3 +642,43 @@ TEST(ControlKeysOnScreen, TheListenerPreTranslatesKeysTypedIntoAControlAndSwallo
     frame->Close();
     TestKit::PumpWhile([&] { return !window || !window->IsShown(); });
 }
+
+// Escape pressed by the user in an edit of a page ends the dialog that hosts the page (cancel), whether the
+// edit stands in a child page of the frame or in a tab page of a tab control inside it.
+TEST(EscapeOnScreen, EscapeInAChildPageOrATabPageEndsTheHostingDialog)
+{
+    for (const wchar_t* identity : {L"pageEdit", L"tabEdit"}) {
+        SCOPED_TRACE(os::text::ToUtf8(identity));
+        LayoutFolder folder;
+        CGraphDialogMgr mgr;
+        ASSERT_EQ(mgr.BuildDialog(
+                      folder.Write("escape.xml",
+                                   LayoutFolder::Dialog(
+                                       "caption=\"退出\" width=\"320\" height=\"240\" style=\"DT_Modeless\"",
+                                       "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" "
+                                       "style=\"DT_Vertical|DT_Left|DT_Top\">"
+                                       "<Control type=\"edit\" identity=\"pageEdit\" width=\"100%\" height=\"24\"/>"
+                                       "<Control type=\"tabctrl\" identity=\"tabs\" width=\"100%\" height=\"150\">"
+                                       "<Tab caption=\"一\"><Control type=\"edit\" identity=\"tabEdit\" "
+                                       "width=\"100%\" height=\"24\"/></Tab></Control></Page>")),
+                      nullptr, nullptr, nullptr, nullptr, nullptr),
+                  1);
+        auto* frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(mgr.ShowWindow(true), 1);
+        ASSERT_TRUE(TestKit::PumpWhile([&] { return frame->GetPeer() && frame->GetPeer()->IsShownOnScreen(); }));
+        ASSERT_TRUE(TestKit::PumpWhile([&] { return static_cast<wxTopLevelWindow*>(frame->GetPeer())->IsActive(); }));
+        auto* edit = Control<GUI::CNotifyEdit>(mgr, identity);
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(TestKit::PumpWhile([&] { return edit->GetPeer() && edit->GetPeer()->IsShownOnScreen(); }));
+        const uikit::Rect er = edit->GetWindowRect();
+        ASSERT_TRUE(uikit::SimulateClick(*edit, TestKit::Centre(uikit::Rect{0, 0, er.Width(), er.Height()})));
+        ASSERT_TRUE(TestKit::PumpWhile([&] { return edit->GetPeer()->HasFocus(); }));
+        ASSERT_TRUE(uikit::SimulateTyping(L"\x1b"));
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return frame->IsEnded(); }));
+        EXPECT_EQ(frame->GetEndCode(), uikit::IDCANCEL);
+        const wxWeakRef<wxWindow> window = frame->GetPeer();
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return !window || !window->IsShown(); }))
+            << "the dialog, not only the page";
+    }
+}
