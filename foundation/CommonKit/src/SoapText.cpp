@@ -26,10 +26,13 @@ std::wstring ReplyAnsiToWide(const std::string& text) { return os::text::FromWir
 
 CString FromReplyAnsi(const std::string* text) { return text ? CString(ReplyAnsiToWide(*text)) : CString(); }
 
-int LeadingInt(const std::string& text)
+namespace {
+
+template <typename Text>
+int LeadingIntOf(const Text& text)
 {
     size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && text[i] >= 0 && text[i] < 128 && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     long long value = 0;
@@ -42,6 +45,12 @@ int LeadingInt(const std::string& text)
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);
 }
+
+}  // namespace
+
+int LeadingInt(const std::string& text) { return LeadingIntOf(text); }
+
+int LeadingInt(const std::wstring& text) { return LeadingIntOf(text); }
 
 int ReplyInt(const std::string* text) { return text ? LeadingInt(*text) : 0; }
 

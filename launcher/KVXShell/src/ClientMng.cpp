@@ -1,10 +1,10 @@
 #include "KVXShell/ClientMng.h"
 
 #include <algorithm>
-#include <climits>
 #include <cwchar>
 #include <memory>
 
+#include "CommonKit/SoapText.h"
 #include "XmlKit/XMLTreeCreator.h"
 #include "os/Files.h"
 
@@ -25,8 +25,7 @@ std::vector<int> Numbers(const CString& version)
         const int dot = version.Find(L'.', start);
         const CString piece = dot < 0 ? version.Mid(start) : version.Mid(start, dot - start);
         // Its leading decimal number, held to the int range as _wtoi holds it.
-        const long number = std::wcstol(piece.c_str(), nullptr, 10);
-        numbers.push_back(static_cast<int>(std::clamp<long>(number, INT_MIN, INT_MAX)));
+        numbers.push_back(TKVX_TOOLBOX::LeadingInt(piece));
         if (dot < 0) break;
         start = dot + 1;
     }

@@ -36,7 +36,7 @@ constexpr int kMaxFailedCalls = 5;
 void Tell(const wchar_t* text, unsigned icon) { uikit::MessageBox(text, L"提示", uikit::MB_OK | icon); }
 
 // The leading decimal number of a text, as _wtoi reads it.
-int LeadingInt(const CString& text) { return TKVX_TOOLBOX::LeadingInt(os::text::ToUtf8(text)); }
+int LeadingInt(const CString& text) { return TKVX_TOOLBOX::LeadingInt(text); }
 
 std::mutex& AddressLockOf(const CString& key)
 {

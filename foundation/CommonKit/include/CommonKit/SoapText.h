@@ -28,6 +28,8 @@ KVX_API CString FromReplyAnsi(const std::string* text);
 // The leading decimal number of a text, read the way atoi reads it: white space, a sign, digits;
 // 0 when there are none. Values beyond int are clamped.
 KVX_API int LeadingInt(const std::string& text);
+// The same for a wide text (_wtoi's reading).
+KVX_API int LeadingInt(const std::wstring& text);
 // The same for a number a reply carries as optional text; 0 when it is absent.
 KVX_API int ReplyInt(const std::string* text);
 

@@ -1,10 +1,9 @@
 #include "KeyTexts.h"
 
-#include <algorithm>
-#include <climits>
 #include <cwchar>
 #include <cwctype>
 
+#include "CommonKit/SoapText.h"
 #include "CommonKit/StringUtils.h"
 
 namespace lens {
@@ -22,20 +21,12 @@ std::vector<CString> Split(const CString& key)
 
 bool IsDigitOrSpace(wchar_t c) { return (c >= L'0' && c <= L'9') || c == L' '; }
 
-// A decimal integer as _wtoi reads one: a value beyond the range of int is its nearest end, so a run
-// beyond it ("011001001001") reads as INT_MAX and the order of two such falls to the characters.
-int WholeNumber(const CString& text)
-{
-    const long value = std::wcstol(text.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
-}
-
 // The run of digits from i (a space gives an empty run), read as _wtoi reads it.
 int DigitRun(const CString& text, size_t i)
 {
     size_t end = i;
     while (end < text.size() && text[end] >= L'0' && text[end] <= L'9') ++end;
-    return end == i ? 0 : WholeNumber(text.substr(i, end - i));
+    return end == i ? 0 : TKVX_TOOLBOX::LeadingInt(text.substr(i, end - i));
 }
 
 }  // namespace
@@ -74,7 +65,7 @@ int ParseGradeDiameterKey(const CString& key, XKBSpecItem& item)
 {
     const std::vector<CString> parts = Split(key);
     if (parts.size() != 2) return 0;
-    item.grade = WholeNumber(parts[0]);
+    item.grade = TKVX_TOOLBOX::LeadingInt(parts[0]);
     item.diameter = static_cast<float>(std::wcstod(parts[1].c_str(), nullptr));
     return 1;
 }
