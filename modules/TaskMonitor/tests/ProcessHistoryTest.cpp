@@ -1,3 +1,4 @@
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -98,11 +99,13 @@ TEST_F(HistoryFile, OtherVersionsAndBadNumbersAndNamesOutsideGbk)
 
     std::ofstream(path, std::ios::binary)
         << "<?xml version=\"1.0\"?><dataprocess version=\"1\"><dprec proxyid=\"abc\"/>"
-        << "<dprec proxyid=\"12x\"/></dataprocess>";
+        << "<dprec proxyid=\"12x\"/><dprec proxyid=\"4294967308\"/></dataprocess>";
     reread.Load();
-    ASSERT_EQ(reread.Records().size(), 2u);
+    ASSERT_EQ(reread.Records().size(), 3u);
     EXPECT_EQ(reread.Records()[0].proxyid, 0);
     EXPECT_EQ(reread.Records()[1].proxyid, 12);
+    // Beyond an int: the largest one, as the design's reading gives, never the wrapped 12 of another project.
+    EXPECT_EQ(reread.Records()[2].proxyid, INT_MAX);
 }
 
 TEST_F(HistoryFile, AFileGoneOrSpoiltAtSaveTimeIsWrittenAfresh)

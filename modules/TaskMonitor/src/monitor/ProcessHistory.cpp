@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "CommonKit/SoapText.h"
 #include "XmlKit/XMLTreeCreator.h"
 #include "XmlKit/XmlLookup.h"
 #include "os/Files.h"
@@ -41,7 +42,7 @@ std::vector<StProcessRec> ReadRecords(XmlKit::IXMLTree& tree)
         record.dept = XmlKit::AttributeText(tree, L"dept");
         record.runtime = XmlKit::AttributeText(tree, L"runtime");
         record.result = XmlKit::AttributeText(tree, L"result");
-        record.proxyid = static_cast<int>(std::wcstol(XmlKit::AttributeText(tree, L"proxyid").c_str(), nullptr, 10));
+        record.proxyid = TKVX_TOOLBOX::LeadingInt(XmlKit::AttributeText(tree, L"proxyid"));
         record.projmd5 = XmlKit::AttributeText(tree, L"projmd5");
         record.errcode = XmlKit::AttributeText(tree, L"errcode");
         int lines = 0;
