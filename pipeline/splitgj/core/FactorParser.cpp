@@ -1,7 +1,7 @@
 #include "FactorParser.h"
 
-#include <cwchar>
-
+#include "CommonKit/SoapText.h"
+#include "CommonKit/StringUtils.h"
 #include "Utilities/Tools.h"
 
 namespace GJBlock {
@@ -41,7 +41,9 @@ CString Mirror(const CString& op)
     return op;
 }
 
-double Number(const CString& text) { return std::wcstod(text.c_str(), nullptr); }
+// The leading decimal number of a text, 0 without one (never hexadecimal, infinity or NaN, and the
+// point is "." whatever the process locale).
+double Number(const CString& text) { return TKVX_TOOLBOX::LeadingDecimal(text); }
 
 // A numeric bound with the tolerance; -1 for an operator that is none of the four.
 int Compare(const CString& op, double x, double v)
@@ -93,7 +95,7 @@ int GradeCode(const CString& grade)
     } kGrades[] = {{L"A", 1}, {L"B", 2}, {L"C", 3}, {L"D", 4}, {L"E", 5}, {L"L", 6}, {L"N", 7}};
     for (const auto& g : kGrades)
         if (grade == g.text) return g.code;
-    return static_cast<int>(std::wcstol(grade.c_str(), nullptr, 10));
+    return TKVX_TOOLBOX::LeadingInt(grade);
 }
 
 bool CFactorGrp::Evaluate(const GJ_V8::BlockInfo& block, const GJ_V8::SteelBar_Rec& bar, const FactorCondition& c)

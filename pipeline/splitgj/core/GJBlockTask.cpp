@@ -5,6 +5,7 @@
 #include <set>
 
 #include "BlockOutput/BlockOutput.h"
+#include "CommonKit/SoapText.h"
 #include "GJBlockCode.h"
 
 namespace GJBlock {
@@ -160,7 +161,7 @@ int CGJBlockTask::JointCount(const CString& description)
     const CString rest = description.Mid(at + CString(kJointWord).GetLength() + 1);
     const int end = rest.Find(L'\x0b');
     if (end < 0) return 0;
-    return static_cast<int>(std::wcstol(rest.Left(end).c_str(), nullptr, 10));
+    return TKVX_TOOLBOX::LeadingInt(rest.Left(end));
 }
 
 CString CGJBlockTask::ComponentKey(int id)

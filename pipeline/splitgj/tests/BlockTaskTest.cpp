@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -570,8 +571,15 @@ TEST_F(BlockTask, StepHelpers)
     struct {
         const wchar_t* text;
         int count;
-    } joints[] = {
-        {L"接头个数:3\x0b", 3}, {L"接头个数:3", 0}, {L"x接头个数:12\x0bmore", 12}, {L"", 0}, {L"接头个数:\x0b", 0}};
+    } joints[] = {{L"接头个数:3\x0b", 3},
+                  {L"接头个数:3", 0},
+                  {L"x接头个数:12\x0bmore", 12},
+                  {L"", 0},
+                  {L"接头个数:\x0b", 0},
+                  {L"接头个数: -2\x0b", -2},
+                  // A count beyond an int is the largest int, as the design's reading has it, never a wrapped one.
+                  {L"接头个数:99999999999\x0b", INT_MAX},
+                  {L"接头个数:4294967299\x0b", INT_MAX}};
     for (const auto& j : joints) EXPECT_EQ(CGJBlockTask::JointCount(j.text), j.count) << os::text::ToUtf8(j.text);
     EXPECT_DOUBLE_EQ(RoundTo3Decimals(1.2345), 1.235);
     EXPECT_DOUBLE_EQ(RoundTo3Decimals(2.0004999), 2.001);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "FactorParser.h"
 #include "os/TextCodec.h"
 
@@ -112,6 +114,10 @@ TEST(FactorParser, EveryCaseOfTheTable)
         {L" 钢筋直径≥12", Values{}, false},  // blanks belong to the name
         {L"钢筋直径>12", Values{}, false},
         {L"钢筋直径≥abc", Values{}, true},  // a bound that is no number reads as 0
+        // Neither hexadecimal nor infinity is a number: such a bound reads as 0.
+        {L"钢筋直径≥0x10", Values{}, true},
+        {L"钢筋直径＜inf", Values{}, false},
+        {L"楼层≥10", with([](Values& v) { v.floor = L"0x10"; }), false},
     };
     for (const auto& c : cases) EXPECT_EQ(Holds(c.expression, c.values), c.holds) << os::text::ToUtf8(c.expression);
 }
@@ -124,6 +130,8 @@ TEST(FactorParser, GradesAndCopies)
     EXPECT_EQ(GJBlock::GradeCode(L"N"), 7);
     EXPECT_EQ(GJBlock::GradeCode(L"4"), 4);
     EXPECT_EQ(GJBlock::GradeCode(L"x"), 0);
+    EXPECT_EQ(GJBlock::GradeCode(L"4294967299"), INT_MAX);  // beyond an int: the largest, not wrapped to 3
+    EXPECT_EQ(GJBlock::GradeCode(L" 2"), 2);
     CFactorParser a;
     a.Parse(L"钢筋直径≥12");
     CFactorParser b = a;
