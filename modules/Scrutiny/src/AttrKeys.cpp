@@ -168,9 +168,10 @@ void InverseStatusIndex::Rebuild(int unitProjId)
         if (status.Status != 1 && status.Status != 2) continue;
         const auto record = std::find_if(m_records.begin(), m_records.end(),
                                          [&](const ProcessedSourceRecord& r) { return r.sourceId == status.ProjId; });
+        // A status whose source has no record keeps its attribute key behind an empty side key.
         const CString side = record == m_records.end() ? CString() : record->sideKey;
         const CString type = record == m_records.end() ? CString() : record->typeName;
-        const CString entry = side + L"-" + (record == m_records.end() ? CString() : status.Attr);
+        const CString entry = side + L"-" + status.Attr;
         if (type == L"土建预算") m_sets[L"tjProj"].insert(entry);
         else if (type == L"钢筋预算") m_sets[L"gjProj"].insert(entry);
         else if (type == L"安装预算") m_sets[L"azProj"].insert(entry);

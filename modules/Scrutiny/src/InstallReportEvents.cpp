@@ -1,7 +1,9 @@
 #include "Scrutiny/InstallReportEvents.h"
 
 #include <algorithm>
-#include <tuple>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
 
 #include "ReportRows.h"
 #include "Scrutiny/AttrKeys.h"
@@ -18,6 +20,15 @@ const ReportColumns kMaterialColumns = {
 const ReportColumns kFittingColumns = {
     {L"RowColor", L"Index", L"Name", L"Characterist", L"Unit2"},
     {{kKindQty, L"数量", L"%.f"}, {kKindM2Qty, L"百平米数量", L"%.2f", kPerHundredSquareMetres}}};
+
+// The first difference of the pairs of texts, by UTF-16 code units: a character above U+FFFF counts
+// as its surrogate pair, so it sorts below U+E000..U+FFFF (the full-width forms) as in the design.
+int CompareInTurn(std::initializer_list<std::pair<std::wstring_view, std::wstring_view>> texts)
+{
+    for (const auto& [a, b] : texts)
+        if (const int c = os::text::CompareUtf16(a, b)) return c;
+    return 0;
+}
 
 // The report key each materials report asks for.
 const wchar_t* MaterialsReportKey(int type)
@@ -69,8 +80,11 @@ void CAzMaterialsEvent::BuildRows()
 {
     if (Fittings()) {
         std::stable_sort(m_records.begin(), m_records.end(), [](const Row& a, const Row& b) {
-            return std::tie(a.profession, a.component, a.comName, a.characterist, a.unit) <
-                   std::tie(b.profession, b.component, b.comName, b.characterist, b.unit);
+            return CompareInTurn({{a.profession, b.profession},
+                                  {a.component, b.component},
+                                  {a.comName, b.comName},
+                                  {a.characterist, b.characterist},
+                                  {a.unit, b.unit}}) < 0;
         });
     } else {
         auto key = [](const Row& r) {
@@ -119,12 +133,12 @@ void CAzMaterialsEvent::WriteNode(Node& node)
     if (!node.children.empty() && node.children.front()->label.IsEmpty()) {
         const bool fittings = Fittings();
         std::stable_sort(node.children.begin(), node.children.end(), [fittings](const auto& a, const auto& b) {
-            const CString ka = CSortAssist::KeyOf(a->row.comName), kb = CSortAssist::KeyOf(b->row.comName);
-            if (const int c = ka.Compare(kb)) return c < 0;
-            if (!fittings)
-                if (const int c = a->row.calName.Compare(b->row.calName)) return c < 0;
-            if (const int c = a->row.characterist.Compare(b->row.characterist)) return c < 0;
-            return a->row.unit.Compare(b->row.unit) < 0;
+            const Row &ra = a->row, &rb = b->row;
+            const CString ka = CSortAssist::KeyOf(ra.comName), kb = CSortAssist::KeyOf(rb.comName);
+            return CompareInTurn({{ka, kb},
+                                  {fittings ? CString() : ra.calName, fittings ? CString() : rb.calName},
+                                  {ra.characterist, rb.characterist},
+                                  {ra.unit, rb.unit}}) < 0;
         });
     }
     for (const auto& child : node.children) WriteNode(*child);
@@ -137,7 +151,7 @@ void CAzMaterialsEvent::OnFetchRecord()
         std::stable_sort(m_root.children.begin(), m_root.children.end(), [](const auto& a, const auto& b) {
             const int oa = SpecialtyOrder()[a->row.comName], ob = SpecialtyOrder()[b->row.comName];
             if (oa != ob) return oa < ob;
-            return a->row.component.Compare(b->row.component) < 0;
+            return os::text::CompareUtf16(a->row.component, b->row.component) < 0;
         });
     }
     for (const auto& child : m_root.children) WriteNode(*child);

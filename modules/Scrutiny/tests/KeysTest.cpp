@@ -123,6 +123,15 @@ TEST(InverseStatusIndex, StatusOneOrTwoMarksTheTabAndTheSummary)
     world.statuses.clear();
     index.Rebuild(5);
     EXPECT_FALSE(index.Contains(L"SLYS-ZB", L"total"));
+
+    // A source the cache cannot describe: its status keeps the attribute key behind an empty side
+    // key, in the summary only.
+    world.sources[5].push_back(52);
+    world.AddStatus(52, L"ZB");
+    index.Rebuild(5);
+    EXPECT_TRUE(index.Contains(L"-ZB", L"total"));
+    EXPECT_FALSE(index.Contains(L"-", L"total"));
+    EXPECT_FALSE(index.Contains(L"-ZB", L"tjProj"));
 }
 
 TEST(AzComponentOrder, TheTableAndUnknownKeys)

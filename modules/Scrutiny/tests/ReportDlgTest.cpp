@@ -937,6 +937,43 @@ TEST_F(ComparisonReport, InstallationMaterialsAndFittingsUnderTheirSpecialtyAndC
     EXPECT_EQ(SpecialtyOrder()[L"暖通"], 3);
 }
 
+// Texts order by UTF-16 code units: "𠀀" (U+20000, a surrogate pair) comes before the full-width "（"
+// (U+FF08), though its code point is the greater.
+TEST_F(ComparisonReport, InstallationTextsOrderByUtf16CodeUnits)
+{
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(keys[0]);
+    auto annex = [&](const CString& component, const CString& name) {
+        KVX_SCRUTINY::AzAnnexRow r;
+        r.profession = L"建筑";
+        r.component = component;
+        r.comName = name;
+        r.unit = L"个";
+        r.values = {{keys[0], L"1"}};
+        return r;
+    };
+    world.data.annexes = {annex(L"（甲）", L"门"), annex(L"\U00020000乙", L"窗")};
+    CAuditReportDlg fittings(&mediator, 3, nullptr, 11);
+    fittings.SetMediator(&mediator);
+    ExpectInOrder(RunReport(fittings), {"| 𠀀乙 |", "| 窗 |", "| （甲） |", "| 门 |"});
+
+    auto material = [&](const CString& calName) {
+        KVX_SCRUTINY::AzMaterialRow r;
+        r.profession = L"给排水";
+        r.component = L"管道";
+        r.subComponent = L"给水管";
+        r.comName = L"管";
+        r.calName = calName;
+        r.unit = L"m";
+        r.values = {{keys[0], L"1"}};
+        return r;
+    };
+    world.data.materials = {material(L"（长度）"), material(L"\U00020000长度")};
+    CAuditReportDlg materials(&mediator, 3, nullptr, 10);
+    materials.SetMediator(&mediator);
+    ExpectInOrder(RunReport(materials), {"| 管 | 𠀀长度 |", "| 管 | （长度） |"});
+}
+
 namespace {
 
 // A report event that counts what reaches it, and its own end.

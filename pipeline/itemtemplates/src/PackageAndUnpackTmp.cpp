@@ -13,41 +13,43 @@ using itemtemplates::BinaryFile;
 using itemtemplates::FileError;
 using itemtemplates::NormalisePath;
 
-class CPackageAndUnpackTmp::Writer {
-public:
-    explicit Writer(BinaryFile& package) : m_package(package) {}
-    void Text(INFO_CODE tag, const CString& text)
-    {
-        const std::string bytes = os::text::ToUtf8(text);
-        Record(tag, bytes);
-    }
-    void Record(int tag, const std::string& bytes)
-    {
-        m_package.WriteInt32(tag);
-        m_package.WriteInt32(static_cast<int32_t>(bytes.size()));
-        m_package.Write(bytes.data(), bytes.size());
-    }
+namespace {
 
-private:
-    BinaryFile& m_package;
-};
+void WriteRecord(BinaryFile& package, int tag, const std::string& bytes)
+{
+    package.WriteInt32(tag);
+    package.WriteInt32(static_cast<int32_t>(bytes.size()));
+    package.Write(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+void CPackageAndUnpackTmp::CreateInfoStr(INFO_CODE tag, const CString& text, BinaryFile& package)
+{
+    WriteRecord(package, tag, os::text::ToUtf8(text));
+}
+
+bool CPackageAndUnpackTmp::CreateInfoFile(const CString& filePath, BinaryFile& package)
+{
+    std::string file;
+    if (!os::ReadFile(NormalisePath(filePath), file)) return false;
+    WriteRecord(package, INFO_FILE, file);
+    return true;
+}
 
 bool CPackageAndUnpackTmp::CreatePackage(const CString& packagePath, tagFileInfo& info)
 {
     BinaryFile package;
     if (!package.Open(NormalisePath(packagePath), BinaryFile::ForWrite)) return false;
     try {
-        Writer writer(package);
         CString productId;
         GetProductID(productId);
-        writer.Text(INFO_PRODUCT_ID, productId);
-        writer.Text(INFO_VERSION, info.strVersion);
-        writer.Text(INFO_MODE, info.strModeName);
-        writer.Text(INFO_QD_LIB, info.strQDLibName);
-        writer.Text(INFO_DE_LIB, info.strDELibName);
-        std::string file;
-        if (!os::ReadFile(NormalisePath(info.strFilePath), file)) return false;
-        writer.Record(INFO_FILE, file);
+        CreateInfoStr(INFO_PRODUCT_ID, productId, package);
+        CreateInfoStr(INFO_VERSION, info.strVersion, package);
+        CreateInfoStr(INFO_MODE, info.strModeName, package);
+        CreateInfoStr(INFO_QD_LIB, info.strQDLibName, package);
+        CreateInfoStr(INFO_DE_LIB, info.strDELibName, package);
+        if (!CreateInfoFile(info.strFilePath, package)) return false;
         package.Close();
     } catch (const FileError&) {
         return false;

@@ -1,4 +1,5 @@
 // How the getters read the replies, and the calls that are made or not: scripted replies, no server.
+#include "AddinTestKit/AddinRegistry.h"
 #include "CommonKit/WebCookies.h"
 #include "ScriptedFixture.h"
 
@@ -275,6 +276,39 @@ TEST_F(ReplyRulesTest, AServerFaultIsReportedAndAnotherNamespaceFails)
          " xmlns:ns9=\"urn:other\"><SOAP-ENV:Body><ns9:getSLProjDataTypeResponse><return>TJQD</return>"
          "</ns9:getSLProjDataTypeResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
     EXPECT_EQ(Run(kServGetSLProjDataType), 0);
+}
+
+// A call goes to the settings' address followed by the add-in's suffix, both read afresh for every call
+// (a new address in the settings between two Runs of one service object is the second's), and carries
+// no cookie before a sign-in and the session's first cookie after it: the services over the add-in's
+// proxy and the analysis service, which makes its context per Run, alike.
+TEST_F(ReplyRulesTest, TheAddressAndTheCookieOfACall)
+{
+    ASSERT_NE(Serv(kServGetSLProjDataType), nullptr);  // the core sets the suffix as it loads the add-in
+    IWSAddin* addin = AddinTestKit::LoadAddin(L"SvcSLCommon.dll");
+    ASSERT_NE(addin, nullptr);
+    In<IWSInSLProjDataType>(kServGetSLProjDataType)->SetPpid(1);
+    AnalysisIn()->SetPpidList({1});
+    const struct {
+        const wchar_t* key;
+        const char* operation;
+    } services[] = {{kServGetSLProjDataType, "getSLProjDataType"},
+                    {kServGetSLProjAnalysisInfo, "getSLProjAnalysisInfo"}};
+    for (const auto& s : services) {
+        SCOPED_TRACE(s.operation);
+        Answer(std::string("<ns1:") + s.operation + "Response/>");
+        EXPECT_EQ(Run(s.key), 1);
+        EXPECT_EQ(HeadOf(m_stub.LastRequest()).find("Cookie:"), std::string::npos);
+        ExpectAddressesAndTheFirstCookie(*addin, m_stub,
+                                         {
+                                             {"qx", L"webservice", "/qxwebservice"},
+                                             {"", L"qx/webservice/common/slService", kServicePath},
+                                         },
+                                         [&] {
+                                             Answer(std::string("<ns1:") + s.operation + "Response/>");
+                                             return Run(s.key);
+                                         });
+    }
 }
 
 TEST_F(ReplyRulesTest, AnOverlongEndpointIsRefusedWithNothingSent)

@@ -39,7 +39,7 @@ double FormulaEvaluator::Evaluate(CString text, double variableValue, std::uint1
         TrimTrailingBlanks(text);
         m_text = text;
         m_position = 0;
-        SkipBlanks();
+        NextToken();
         const double result = ParseExpression();
         if (m_token == 0) {
             errorText = m_error;
@@ -57,7 +57,7 @@ double FormulaEvaluator::Evaluate(CString text, double variableValue, std::uint1
     }
 }
 
-void FormulaEvaluator::SkipBlanks()
+void FormulaEvaluator::NextToken()
 {
     do {
         ++m_position;
@@ -70,7 +70,7 @@ double FormulaEvaluator::ParseExpression()
     double value = ParseTerm();
     while (m_token == L'+' || m_token == L'-') {
         const wchar_t op = m_token;
-        SkipBlanks();
+        NextToken();
         const double right = ParseTerm();
         value = op == L'+' ? value + right : value - right;
     }
@@ -82,7 +82,7 @@ double FormulaEvaluator::ParseTerm()
     double value = ParsePower();
     while (m_token == L'*' || m_token == L'/' || (m_remainder && m_token == L'%')) {
         const wchar_t op = m_token;
-        SkipBlanks();
+        NextToken();
         const double right = ParsePower();
         if (op == L'*') value *= right;
         else if (right == 0) m_error = op == L'/' ? L" (被除数不能为 0 )" : L" (求余数不能为 0 )";
@@ -95,7 +95,7 @@ double FormulaEvaluator::ParsePower()
 {
     double value = ParseUnary();
     while (m_token == L'^') {
-        SkipBlanks();
+        NextToken();
         const double exponent = ParseUnary();
         const bool wholeExponent = std::fabs(exponent) > 1 && exponent == std::trunc(exponent);
         if (value > 0 || (m_powerOfNaN && std::isnan(value)) || (value <= 0 && wholeExponent))
@@ -107,9 +107,9 @@ double FormulaEvaluator::ParsePower()
 
 double FormulaEvaluator::ParseUnary()
 {
-    if (m_token != L'-') return ParsePrimary();
-    SkipBlanks();
-    return -ParsePrimary();
+    if (m_token != L'-') return ParseFactor();
+    NextToken();
+    return -ParseFactor();
 }
 
 double FormulaEvaluator::ReadNumber(std::size_t start) const
@@ -128,24 +128,24 @@ double FormulaEvaluator::ReadNumber(std::size_t start) const
     return value;
 }
 
-double FormulaEvaluator::ParsePrimary()
+double FormulaEvaluator::ParseFactor()
 {
     if (IsNumberChar(m_token)) {
         const std::size_t start = m_position;
-        while (IsNumberChar(m_token)) SkipBlanks();
+        while (IsNumberChar(m_token)) NextToken();
         return ReadNumber(start);
     }
     if (m_token == L'(') {
-        SkipBlanks();
+        NextToken();
         const double value = ParseExpression();
-        if (m_token == L')') SkipBlanks();
+        if (m_token == L')') NextToken();
         return value;
     }
     const std::size_t at = m_position - 1;  // index of the token
     if (m_token == 0) return 0;
     const wchar_t next = at + 1 < m_text.size() ? static_cast<wchar_t>(std::towupper(m_text[at + 1])) : 0;
     if (std::towupper(m_token) == L'A' && !(next >= L'A' && next <= L'Z')) {
-        SkipBlanks();
+        NextToken();
         return m_variableA;
     }
     for (std::size_t f = 1; f < m_functions.size(); ++f) {
@@ -154,8 +154,8 @@ double FormulaEvaluator::ParsePrimary()
         WStrToUpper(piece);
         if (name.empty() || piece != name) continue;
         m_position = at + name.size();
-        SkipBlanks();
-        double x = ParsePrimary();
+        NextToken();
+        double x = ParseFactor();
         if (!ApplyFunction(name, x)) m_error = L"计算表达式中的函数使用有错误！";
         return x;
     }

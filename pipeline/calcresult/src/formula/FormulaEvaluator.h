@@ -6,8 +6,8 @@
 #include "os/CString.h"
 
 // The recursive-descent calculator that both formula parsers share: + -, then * / (and % where
-// the parser allows it), then ^ (left-associative), then a unary minus, then a primary (number,
-// parenthesis, the variable A, a function of one primary). Only U+0020 is a blank. Positions are
+// the parser allows it), then ^ (left-associative), then a unary minus, then a factor (number,
+// parenthesis, the variable A, a function of one factor). Only U+0020 is a blank. Positions are
 // 1-based: position p designates the character at index p - 1.
 class FormulaEvaluator {
 public:
@@ -25,12 +25,12 @@ protected:
     virtual bool ApplyFunction(const CString& name, double& x) = 0;
 
 private:
-    void SkipBlanks();
+    void NextToken();
     double ParseExpression();
     double ParseTerm();
     double ParsePower();
     double ParseUnary();
-    double ParsePrimary();
+    double ParseFactor();
     double ReadNumber(std::size_t start) const;
 
     CString m_text;

@@ -3,6 +3,10 @@
 #include "os/CString.h"
 #include "os/Export.h"
 
+namespace itemtemplates {
+class BinaryFile;
+}
+
 // A template package: records of (tag, length, data), the template file last, so other programs can
 // read what a template is without unpacking it.
 class KVX_API CPackageAndUnpackTmp {
@@ -32,6 +36,9 @@ public:
     static CString TransToTmpName(const CString& path);
 
 private:
-    class Writer;
+    // Appends one text record (UTF-8, no terminator).
+    static void CreateInfoStr(INFO_CODE tag, const CString& text, itemtemplates::BinaryFile& package);
+    // Appends the file record; false when the template file cannot be read.
+    static bool CreateInfoFile(const CString& filePath, itemtemplates::BinaryFile& package);
     static void GetProductID(CString& productId);
 };
