@@ -9,6 +9,7 @@
 #include "SmallDialogs.h"
 #include "uikit/GridItems.h"
 #include "uikit/Look.h"
+#include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 
 using namespace WorkOrders;
@@ -146,9 +147,16 @@ TEST(DispatchTips, BandsSwitchWhenTheTeamChanges)
     EXPECT_EQ(empty.BandOf(0), CDispatchTipsDlg::kBand);
 }
 
+// The dispatch popups open where the kit's popups do (uikit::PlaceBesidePoint).
 TEST(DispatchPopup, PlacedBesideTheAnchorOnTheScreen)
 {
     const uikit::Size size{300, 200};
+    const auto PlaceAtAnchor = [](uikit::Point anchor, uikit::Size s, int width, int height) {
+        uikit::ScreenMetrics screen;
+        screen.width = width;
+        screen.height = height;
+        return uikit::PlaceBesidePoint(anchor, s, screen);
+    };
     EXPECT_EQ(PlaceAtAnchor({100, 100}, size, 1280, 1024).x, 100);
     EXPECT_EQ(PlaceAtAnchor({100, 100}, size, 1280, 1024).y, 100);
     EXPECT_EQ(PlaceAtAnchor({1200, 100}, size, 1280, 1024).x, 980);

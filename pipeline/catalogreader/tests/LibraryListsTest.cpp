@@ -168,6 +168,27 @@ TEST_F(CatalogFixture, MaterialListsOfTheLayout)
     EXPECT_TRUE(Traced("获取大材分类列表失败!"));
 }
 
+// Without a module folder the lists' file is the bare name "LibraryVisitor.config": the one in the
+// working folder is read.
+TEST_F(CatalogFixture, WithoutAModuleFolderTheListsComeFromTheBareName)
+{
+    Unload();
+    Load(0, false);
+    x.logPath(W(temp.Path() + "bare.lm").c_str());
+    WriteFile(temp.Path() + "work/LibraryVisitor.config",
+              "<Config><MaterialUnit><Unit name=\"工作单位\"/></MaterialUnit></Config>");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(temp.Path() + "work");
+    std::vector<CString> units;
+    const bool read = x.units(&units);
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(units, (std::vector<CString>{L"工作单位"}));
+    EXPECT_NE(TestKit::FileBytes(temp.Path() + "bare.lm")
+                  .find("\t配置文件LibraryVisitor.config的路径为:LibraryVisitor.config\n"),
+              std::string::npos);
+}
+
 TEST_F(CatalogFixture, TraceLinesGoToTheChosenFile)
 {
     const std::string lines = TestKit::FileBytes(module + "LogMsg.lm");

@@ -53,6 +53,14 @@ int ScaleByDPI(int n)
 
 void SetScreenMetrics(const ScreenMetrics& metrics) { HeadlessMetrics() = metrics; }
 
+Point PlaceBesidePoint(Point point, Size size, const ScreenMetrics& screen)
+{
+    Point at = point;
+    if (screen.width - at.x < size.cx) at.x = screen.width - size.cx;
+    if (screen.height * 5 / 6 - at.y < size.cy) at.y -= size.cy;  // opens above the point instead
+    return at;
+}
+
 Popup::Popup(int templateId, const CString& title) : Dialog(templateId, title)
 {
     SetCaption(false);
@@ -77,13 +85,8 @@ void Popup::PlaceAt(Point screenPoint)
     Rect now = GetWindowRect();
     int w = now.Width() > 0 ? now.Width() : GetInitialSize().cx;
     int h = now.Height() > 0 ? now.Height() : GetInitialSize().cy;
-    ScreenMetrics screen = GetScreenMetrics();
-    int usableHeight = screen.height * 5 / 6;
-    int x = screenPoint.x;
-    int y = screenPoint.y;
-    if (screen.width - x < w) x = screen.width - w;
-    if (usableHeight - y < h) y -= h;  // opens above the point instead
-    MoveWindow(Rect{x, y, x + w, y + h}, true);
+    const Point at = PlaceBesidePoint(screenPoint, Size{w, h}, GetScreenMetrics());
+    MoveWindow(Rect{at.x, at.y, at.x + w, at.y + h}, true);
 }
 
 void Popup::Deactivate()

@@ -6,14 +6,6 @@
 
 namespace WorkOrders {
 
-uikit::Point PlaceAtAnchor(uikit::Point anchor, uikit::Size size, int screenWidth, int screenHeight)
-{
-    uikit::Point at = anchor;
-    if (screenWidth - at.x < size.cx) at.x = screenWidth - size.cx;
-    if (screenHeight * 5 / 6 - at.y < size.cy) at.y -= size.cy;
-    return at;
-}
-
 CDispatchTipsDlg::CDispatchTipsDlg(const std::vector<StDispQDShare>& shares)
     : uikit::Dialog(kTemplateId, L"派工明细"), m_shares(shares)
 {
@@ -60,9 +52,8 @@ uikit::Colour CDispatchTipsDlg::BandOf(int row) const
 
 bool CDispatchTipsDlg::OnInitDialog()
 {
-    const uikit::ScreenMetrics screen = uikit::GetScreenMetrics();
     const uikit::Size size = GetInitialSize();
-    const uikit::Point at = PlaceAtAnchor(m_anchor, size, screen.width, screen.height);
+    const uikit::Point at = uikit::PlaceBesidePoint(m_anchor, size, uikit::GetScreenMetrics());
     MoveWindow(uikit::Rect{at.x, at.y, at.x + size.cx, at.y + size.cy});
     return true;
 }

@@ -9,11 +9,6 @@
 
 namespace WorkOrders {
 
-// The popup placement of the dispatch dialogs: the size kept, moved to the anchor, to the left of it
-// when it would leave the screen's right edge, above it when five sixths of the screen height below
-// the anchor are too little.
-uikit::Point PlaceAtAnchor(uikit::Point anchor, uikit::Size size, int screenWidth, int screenHeight);
-
 // "派工明细": the bills that hold one bill item, their teams and quantities, banded by team (every cell a
 // uikit::CBorderGridItem with the band as its back colour).
 class CDispatchTipsDlg : public uikit::Dialog {

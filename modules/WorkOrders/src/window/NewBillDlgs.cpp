@@ -226,9 +226,8 @@ void CTreeSelDlg::Restore()
 
 bool CTreeSelDlg::OnInitDialog()
 {
-    const uikit::ScreenMetrics screen = uikit::GetScreenMetrics();
     const uikit::Size size = GetInitialSize();
-    const uikit::Point at = PlaceAtAnchor(m_anchor, size, screen.width, screen.height);
+    const uikit::Point at = uikit::PlaceBesidePoint(m_anchor, size, uikit::GetScreenMetrics());
     MoveWindow(uikit::Rect{at.x, at.y, at.x + size.cx, at.y + size.cy});
     if (!m_filled) {
         uikit::ShowProgressBar(L"正在获取任务信息...", this);

@@ -24,6 +24,10 @@ KVX_API ScreenMetrics GetScreenMetrics();
 KVX_API void SetScreenMetrics(const ScreenMetrics& metrics);
 // n pixels at 96 dpi scaled to the screen's dpi (96 dpi is 1:1), rounded.
 KVX_API int ScaleByDPI(int n);
+// Where a window of the size opens at the point: its top-left corner there, moved left so that its
+// right edge stays on the screen, and above the point when it would reach into the lowest sixth of the
+// screen. Popup::PlaceAt and the dialogs that open beside a point use it.
+KVX_API Point PlaceBesidePoint(Point point, Size size, const ScreenMetrics& screen);
 
 // A modeless dialog without a title bar, opened at a screen point, dragged by any point of its
 // client area and framed in kPopupBorder with a pen of the drag width. It closes (as Esc does,
@@ -38,8 +42,7 @@ public:
     // Creates it modeless (hidden), places its top-left corner at the point, kept on the screen
     // (PlaceAt), and shows it.
     void OpenAt(Window* owner, Point screenPoint);
-    // The corner at the point, moved left so the right edge stays on the screen, and above the point
-    // when it would reach into the lowest sixth of the screen.
+    // Moves it where PlaceBesidePoint puts a window of its size.
     void PlaceAt(Point screenPoint);
     // The popup lost activation: with auto-close on, a close is queued.
     void Deactivate();
