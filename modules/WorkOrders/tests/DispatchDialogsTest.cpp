@@ -2,6 +2,8 @@
 // adjustment grid, the details' bands and the popup placement.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "AdjustQuantityDlg.h"
 #include "DispatchReportDlg.h"
 #include "DispatchTipsDlg.h"
@@ -115,6 +117,19 @@ TEST(DispatchTitleDialog, TextsAsTypedAndCancelKeepsThem)
         EXPECT_EQ(dialog.GetHead(), CString(c.gotHead)) << os::text::ToUtf8(c.head);
         EXPECT_EQ(dialog.GetDesc(), CString(c.gotDesc)) << os::text::ToUtf8(c.desc);
     }
+}
+
+// The report head dialog as its template has it: 201 x 158 dialog units, the head's field named "名称：".
+TEST(DispatchTitleDialog, TemplateSizeAndLabels)
+{
+    CTitleSetDlg dialog(L"表头", L"");
+    const uikit::Size size = dialog.GetInitialSize(), template_ = uikit::DialogUnitsToPixels(201, 158);
+    EXPECT_EQ(size.cx, template_.cx);
+    EXPECT_EQ(size.cy, template_.cy);
+    std::vector<CString> labels;
+    for (uikit::Window* child : dialog.GetChildren())
+        if (dynamic_cast<uikit::StaticText*>(child)) labels.push_back(child->GetWindowText());
+    EXPECT_EQ(labels, (std::vector<CString>{L"名称：", L"说明："}));
 }
 
 TEST(DispatchNewBill, HeadAndDescriptionUnderAFixedDate)

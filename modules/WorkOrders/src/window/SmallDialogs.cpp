@@ -10,11 +10,11 @@ namespace WorkOrders {
 
 namespace {
 
-// The two small dialogs' geometry, each a floor: "新建班组" 180 x 70 dialog units, "表头" 240 x 150; the labels
+// The two small dialogs' geometry, each a floor: "新建班组" 180 x 70 dialog units, "表头" 201 x 158; the labels
 // 12 (10) pixels in, their fields from 80 (60) to 14 (12) from the right, 24 high; 确定 and 取消 75 x 24, 10
 // apart, 12 in from the right and 14 above the bottom.
 constexpr uikit::Size kTeamSize = uikit::DialogUnitsToPixels(180, 70);
-constexpr uikit::Size kTitleSize = uikit::DialogUnitsToPixels(240, 150);
+constexpr uikit::Size kTitleSize = uikit::DialogUnitsToPixels(201, 158);
 constexpr uikit::Size kTeamLabelSize{80 - 12, 18};
 constexpr uikit::Size kTitleLabelSize{60 - 10, 18};
 constexpr int kFieldHeight = 24;
@@ -72,7 +72,7 @@ CTitleSetDlg::CTitleSetDlg(const CString& head, const CString& desc)
 {
     SetInitialSize(kTitleSize);
     SetResizable(false);  // the template's dialog frame
-    m_headLabel = std::make_unique<uikit::StaticText>(0, L"表头：");
+    m_headLabel = std::make_unique<uikit::StaticText>(0, L"名称：");
     m_descLabel = std::make_unique<uikit::StaticText>(0, L"说明：");
     m_headEdit = std::make_unique<uikit::Edit>(IDC_HEAD);
     m_descEdit = std::make_unique<uikit::Edit>(IDC_DESC, true);
