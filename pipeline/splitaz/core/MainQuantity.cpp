@@ -85,7 +85,7 @@ void InitMainQuantityRules(MainQuantityRules& rules)
         {L"6\\6\\", {{1, kCount}, {1, kGroove}}},
         {L"6\\7\\", {{1, kCount}, {2, kArea}, {3, kWeight}}},
     };
-    // Made for every block's task (396 rules): the numbers' texts without a format string parsed each.
+    // Made for every block's task (200 rules): the numbers' texts without a format string parsed each.
     for (const Line& line : lines) {
         int third = 0;
         for (const Run& run : line.runs) {

@@ -165,6 +165,26 @@ TEST(AZBlockTask, Failures)
     }
 }
 
+// A calculation item that the project's item list does not name keeps an empty name, and its
+// results still reach the tables.
+TEST(AZBlockTask, AResultWhoseItemHasNoNameIsStillFed)
+{
+    for (const auto& [id, name] : {std::pair{L"7", L"长度"}, std::pair{L"99", L""}}) {
+        AZ_V8::BlockData block = SampleBlock();
+        for (AZ_V8::Result_Rec& r : block.Results) r.CalItem = id;
+        BlockRun run;
+        ASSERT_EQ(run.Run(block), RunResult::Done) << os::text::ToUtf8(run.tool.message);
+        EXPECT_EQ(run.Rows(L"azqd_model").size(), 1u) << os::text::ToUtf8(id);
+        EXPECT_EQ(run.Rows(L"azde_model").size(), 1u) << os::text::ToUtf8(id);
+        std::vector<CString> items;  // the time rows' calculation items: the results' and the sum's
+        for (const auto& row : run.Rows(L"bimtimedim_az")) items.push_back(row.at(6));
+        std::vector<CString> expected{name, L"管道长度(m)"};
+        std::sort(items.begin(), items.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(items, expected) << os::text::ToUtf8(id);
+    }
+}
+
 TEST(AZBlockTask, MainQuantityFlagsAndTheQtxmBlock)
 {
     const struct {
