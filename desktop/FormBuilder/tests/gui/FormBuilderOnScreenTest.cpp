@@ -80,6 +80,17 @@ T* Control(CGraphDialogMgr& mgr, const wchar_t* identity)
     return dynamic_cast<T*>(mgr.GetControl(identity));
 }
 
+// Shows the manager's modeless dialog and waits until it stands on the screen as the active window.
+::testing::AssertionResult ShownActive(CGraphDialogMgr& mgr, CDialogFrame& frame)
+{
+    if (mgr.ShowWindow(true) != 1) return ::testing::AssertionFailure() << "ShowWindow did not answer 1";
+    if (!TestKit::PumpWhile([&] { return frame.GetPeer() && frame.GetPeer()->IsShownOnScreen(); }))
+        return ::testing::AssertionFailure() << "the dialog never showed";
+    if (!TestKit::PumpWhile([&] { return static_cast<wxTopLevelWindow*>(frame.GetPeer())->IsActive(); }))
+        return ::testing::AssertionFailure() << "the dialog never became active";
+    return ::testing::AssertionSuccess();
+}
+
 // Every cell kind in a row of its own.
 void FillGrid(GUI::CNotifyGrid& grid)
 {
@@ -599,9 +610,7 @@ TEST(ControlKeysOnScreen, TheListenerPreTranslatesKeysTypedIntoAControlAndSwallo
               1);
     auto* frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(mgr.ShowWindow(true), 1);
-    ASSERT_TRUE(TestKit::PumpWhile([&] { return frame->GetPeer() && frame->GetPeer()->IsShownOnScreen(); }));
-    ASSERT_TRUE(TestKit::PumpWhile([&] { return static_cast<wxTopLevelWindow*>(frame->GetPeer())->IsActive(); }));
+    ASSERT_TRUE(ShownActive(mgr, *frame));
 
     auto* edit = Control<GUI::CNotifyEdit>(mgr, L"e");
     ASSERT_NE(edit, nullptr);
@@ -665,9 +674,7 @@ TEST(EscapeOnScreen, EscapeInAChildPageOrATabPageEndsTheHostingDialog)
                   1);
         auto* frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
         ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(mgr.ShowWindow(true), 1);
-        ASSERT_TRUE(TestKit::PumpWhile([&] { return frame->GetPeer() && frame->GetPeer()->IsShownOnScreen(); }));
-        ASSERT_TRUE(TestKit::PumpWhile([&] { return static_cast<wxTopLevelWindow*>(frame->GetPeer())->IsActive(); }));
+        ASSERT_TRUE(ShownActive(mgr, *frame));
         auto* edit = Control<GUI::CNotifyEdit>(mgr, identity);
         ASSERT_NE(edit, nullptr);
         ASSERT_TRUE(TestKit::PumpWhile([&] { return edit->GetPeer() && edit->GetPeer()->IsShownOnScreen(); }));
